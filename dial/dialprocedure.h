@@ -1,0 +1,43 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "dial/dialcommand.h"
+
+#include <QString>
+
+#include <chrono>
+
+namespace dial {
+
+inline const QString TextOpenFailed = QStringLiteral("Não foi possível abrir a porta selecionada.");
+inline const QString TextNotDialled = QStringLiteral("Discagem não efetuada");
+inline const QString TextDialling = QStringLiteral("Discando...");
+inline const QString TextWaiting = QStringLiteral("Aguardando Atendimento ...");
+inline const QString TextReleased = QStringLiteral("Modem Desconectado.");
+inline const QString TextLiftHandset =
+    QStringLiteral("Retire o telefone do gancho e clique OK para desligar o modem");
+
+// What a dial needs of the window: its status list and its modal prompt.
+class DialView
+{
+public:
+    virtual ~DialView() = default;
+    virtual void clearStatus() = 0;
+    virtual void appendStatus(const QString &line) = 0;
+    // Shows the modal prompt and returns once the user has closed it, in any way.
+    virtual void promptUser(const QString &text) = 0;
+};
+
+struct DialRequest
+{
+    QString portName;
+    QString number;
+    DialMode mode = DialMode::Tone;
+};
+
+// One whole dial, start to end: open, dial command, prompt, cancel text,
+// hang-up, close. Never throws; the port is closed before it returns.
+void runDial(const DialRequest &request, DialView &view,
+             std::chrono::milliseconds writeTimeout = std::chrono::milliseconds{2000});
+
+} // namespace dial
