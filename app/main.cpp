@@ -1,0 +1,7 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/startup.h"
+
+int main(int argc, char *argv[])
+{
+    return kuvora::run(argc, argv);
+}
