@@ -1,0 +1,61 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#include "principal/optionscan.h"
+
+namespace {
+
+// The argument list as the dialler's hosts build it: an empty argument is no
+// argument (the next one takes its place) and an argument is cut at the limit.
+QStringList argumentList(const QStringList &arguments)
+{
+    QStringList list;
+    list.reserve(arguments.size());
+    for (const QString &argument : arguments) {
+        if (argument.isEmpty())
+            continue;
+        QString cut = argument.left(MaxArgumentLength);
+        if (cut.size() < argument.size() && cut.back().isHighSurrogate())
+            cut.chop(1);
+        list.append(cut);
+    }
+    return list;
+}
+
+QChar charAt(const QString &text, qsizetype i)
+{
+    return i < text.size() ? text.at(i) : QChar();
+}
+
+} // namespace
+
+StartOptions scanOptions(const QStringList &arguments)
+{
+    StartOptions options;
+    const QStringList list = argumentList(arguments);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString &argument = list.at(i);
+        if (charAt(argument, 0) != u'/')
+            continue;
+        const QChar value = charAt(argument, 2);
+        switch (charAt(argument, 1).unicode()) {
+        case u'p':
+            if (value >= u'0' && value <= u'9')
+                options.port = StartOptions::Port{value.digitValue() - 1, {}};
+            else if (value == u'/')
+                options.port = StartOptions::Port{-1, argument.mid(2)};
+            break;
+        case u't':
+            options.tone = value != u'0';
+            break;
+        case u'n':
+            // The next argument is taken whole, and is still read as an option itself.
+            options.number = i + 1 < list.size() ? list.at(i + 1) : QString();
+            break;
+        case u'a':
+            options.autoDial = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return options;
+}

@@ -1,0 +1,36 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the command line presets in the window. Each field is set only when
+// an option asked for it; a later option replaces what an earlier one set.
+struct StartOptions
+{
+    // The port box: an entry by index (an index outside the list leaves no
+    // entry selected and an empty text), or a device path as its text.
+    struct Port
+    {
+        int index = -1;
+        QString path; // when not empty: this text, no entry selected
+        bool operator==(const Port &) const = default;
+    };
+
+    std::optional<Port> port;
+    std::optional<bool> tone;
+    std::optional<QString> number;
+    bool autoDial = false;
+
+    bool operator==(const StartOptions &) const = default;
+};
+
+// An argument keeps at most this many characters.
+inline constexpr qsizetype MaxArgumentLength = 4096;
+
+// Reads "/p", "/t", "/n" and "/a" from the arguments that follow the
+// program's name. Only the second character chooses, in lower case; anything
+// that is not understood is passed over without a word.
+StartOptions scanOptions(const QStringList &arguments);

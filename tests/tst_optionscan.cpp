@@ -1,0 +1,101 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+// The command-line options, applied to a real window: what each argument list
+// leaves in the port box, the tone/pulse choice and the number field.
+#include "principal/optionscan.h"
+#include "principal/tkuvora1.h"
+
+#include <QTest>
+
+class TestOptionScan : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void options_data();
+    void options();
+    void longArgumentIsCut();
+};
+
+void TestOptionScan::options_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("portText");
+    QTest::addColumn<int>("portIndex");
+    QTest::addColumn<bool>("tone");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("autoDial");
+
+    using L = QStringList;
+    const QString none;
+    // clang-format off
+    QTest::newRow("no arguments") << L{} << "COM2" << 1 << true << none << false;
+    QTest::newRow("/p1") << L{"/p1"} << "COM1" << 0 << true << none << false;
+    QTest::newRow("/p3") << L{"/p3"} << "COM3" << 2 << true << none << false;
+    QTest::newRow("/p4") << L{"/p4"} << "COM4" << 3 << true << none << false;
+    QTest::newRow("/p12 reads one digit") << L{"/p12"} << "COM1" << 0 << true << none << false;
+    QTest::newRow("/p0 selects nothing") << L{"/p0"} << "" << -1 << true << none << false;
+    QTest::newRow("/p5 past the list") << L{"/p5"} << "" << -1 << true << none << false;
+    QTest::newRow("/p7 past the list") << L{"/p7"} << "" << -1 << true << none << false;
+    QTest::newRow("/p9 past the list") << L{"/p9"} << "" << -1 << true << none << false;
+    QTest::newRow("/p alone") << L{"/p"} << "COM2" << 1 << true << none << false;
+    QTest::newRow("/px") << L{"/px"} << "COM2" << 1 << true << none << false;
+    QTest::newRow("/p+") << L{"/p+"} << "COM2" << 1 << true << none << false;
+    QTest::newRow("/p and 3 apart") << L{"/p", "3"} << "COM2" << 1 << true << none << false;
+    QTest::newRow("/p with a device path") << L{"/p/dev/ttyACM0"} << "/dev/ttyACM0" << -1 << true << none << false;
+    QTest::newRow("later /p wins") << L{"/p/dev/ttyACM0", "/p3"} << "COM3" << 2 << true << none << false;
+    QTest::newRow("/t0 is pulse") << L{"/t0"} << "COM2" << 1 << false << none << false;
+    QTest::newRow("/t0x is pulse") << L{"/t0x"} << "COM2" << 1 << false << none << false;
+    QTest::newRow("/t is tone") << L{"/t"} << "COM2" << 1 << true << none << false;
+    QTest::newRow("/t1 is tone") << L{"/t1"} << "COM2" << 1 << true << none << false;
+    QTest::newRow("/tone is tone") << L{"/tone"} << "COM2" << 1 << true << none << false;
+    QTest::newRow("/t0 then /t") << L{"/t0", "/t"} << "COM2" << 1 << true << none << false;
+    QTest::newRow("/t and 0 apart") << L{"/t", "0"} << "COM2" << 1 << true << none << false;
+    QTest::newRow("upper case is ignored") << L{"/P3", "/T0", "/N", "x", "/A"} << "COM2" << 1 << true << none << false;
+    QTest::newRow("other leading character") << L{"-p3", "-t0", "-a"} << "COM2" << 1 << true << none << false;
+    QTest::newRow("/n number") << L{"/n", "5551234"} << "COM2" << 1 << true << "5551234" << false;
+    QTest::newRow("/n glued number is not taken") << L{"/n5551234"} << "COM2" << 1 << true << "" << false;
+    QTest::newRow("/n last empties") << L{"/n"} << "COM2" << 1 << true << "" << false;
+    QTest::newRow("/n with blanks") << L{"/n", "555 12 34"} << "COM2" << 1 << true << "555 12 34" << false;
+    QTest::newRow("/n /a: both") << L{"/n", "/a"} << "COM2" << 1 << true << "/a" << true;
+    QTest::newRow("/n /p3: both") << L{"/n", "/p3"} << "COM3" << 2 << true << "/p3" << false;
+    QTest::newRow("empty argument is none") << L{"/n", "", "/a"} << "COM2" << 1 << true << "/a" << true;
+    QTest::newRow("/nx acts as /n") << L{"/nx", "12"} << "COM2" << 1 << true << "12" << false;
+    QTest::newRow("/auto acts as /a") << L{"/auto"} << "COM2" << 1 << true << none << true;
+    QTest::newRow("/a anywhere") << L{"/a", "/p3", "/t0", "/n", "9"} << "COM3" << 2 << false << "9" << true;
+    QTest::newRow("lone /, //p3, /x") << L{"/", "//p3", "/x"} << "COM2" << 1 << true << none << false;
+    QTest::newRow("accented number") << L{"/n", "ÁÉ-123"} << "COM2" << 1 << true << "ÁÉ-123" << false;
+    // clang-format on
+}
+
+void TestOptionScan::options()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, portText);
+    QFETCH(int, portIndex);
+    QFETCH(bool, tone);
+    QFETCH(QString, number);
+    QFETCH(bool, autoDial);
+
+    QCOMPARE(scanOptions(arguments).autoDial, autoDial);
+
+    Tkuvora1 w(arguments);
+    auto *porta = w.findChild<FlatComboBox *>(QStringLiteral("porta"));
+    QCOMPARE(porta->currentText(), portText);
+    QCOMPARE(porta->currentIndex(), portIndex);
+    QCOMPARE(w.findChild<FlatRadioButton *>(QStringLiteral("Tom"))->isChecked(), tone);
+    QCOMPARE(w.findChild<FlatRadioButton *>(QStringLiteral("Pulso"))->isChecked(), !tone);
+    QCOMPARE(w.findChild<FlatEdit *>(QStringLiteral("telefone"))->text(), number);
+}
+
+void TestOptionScan::longArgumentIsCut()
+{
+    const QString longNumber(10000, u'7');
+    const StartOptions options = scanOptions({QStringLiteral("/n"), longNumber});
+    QCOMPARE(options.number, QString(MaxArgumentLength, u'7'));
+
+    // A character outside the BMP is never split at the cut.
+    QString astral = QString(MaxArgumentLength - 1, u'1') + QString::fromUtf8("😀");
+    QCOMPARE(scanOptions({QStringLiteral("/n"), astral}).number, QString(MaxArgumentLength - 1, u'1'));
+}
+
+QTEST_MAIN(TestOptionScan)
+#include "tst_optionscan.moc"
