@@ -1,6 +1,8 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "principal/tkuvora1.h"
 
+#include "principal/optionscan.h"
+
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
@@ -70,8 +72,19 @@ void Tkuvora1::FormWindowStyle()
 
 void Tkuvora1::FormCreate(const QStringList &arguments)
 {
-    Q_UNUSED(arguments);
-    autoDial = false;
+    const StartOptions options = scanOptions(arguments);
+    // Presets are not the user's changes: the port box's change signal is
+    // only for what the user does.
+    if (options.port) {
+        porta->setCurrentIndex(options.port->index);
+        if (!options.port->path.isEmpty())
+            porta->setEditText(options.port->path);
+    }
+    if (options.tone)
+        (*options.tone ? Tom : Pulso)->setChecked(true);
+    if (options.number)
+        telefone->setText(*options.number);
+    autoDial = options.autoDial;
 }
 
 void Tkuvora1::setVisible(bool visible)
