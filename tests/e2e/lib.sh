@@ -1,0 +1,222 @@
+# Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
+#
+# Helpers for the end-to-end tests, which drive the real executable on a
+# private X server with a virtual modem on a pseudo-terminal as its port.
+# Source this file; every process started through it is stopped on exit, and
+# on failure the logs of all of them are shown.
+#
+# Waits are bounded so that nothing hangs, and generous because the machines
+# are shared and slow at times: a wait that runs out is a failure of what was
+# awaited, never a verdict on speed.
+
+set -euo pipefail
+
+e2e_dir=$(mktemp -d "${TMPDIR:-/tmp}/kuvora-e2e.XXXXXX")
+e2e_pids=()
+
+# Qt on the private X server at device pixels, with nothing of the user's session.
+mkdir -m 700 "$e2e_dir/runtime"
+export XDG_RUNTIME_DIR=$e2e_dir/runtime
+export XDG_CONFIG_HOME=$e2e_dir/config XDG_CACHE_HOME=$e2e_dir/cache
+export QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=96
+unset WAYLAND_DISPLAY SESSION_MANAGER QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+e2e_running() { # pid
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    [[ ${stat:0:1} != Z ]]
+}
+
+e2e_stop() { # pid
+    kill -TERM "$1" 2>/dev/null || true
+    local i
+    for ((i = 0; i < 100; i++)); do
+        e2e_running "$1" || break
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+e2e_cleanup() {
+    local status=$? i log
+    for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
+        e2e_stop "${e2e_pids[i]}"
+    done
+    if ((status != 0)); then
+        for log in "$e2e_dir"/*.log; do
+            [[ -s $log ]] || continue
+            echo "--- ${log##*/}" >&2
+            cat -v "$log" >&2
+        done
+    fi
+    rm -rf "$e2e_dir"
+}
+trap e2e_cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# e2e_wait_until SECONDS WHAT COMMAND...: runs COMMAND until it succeeds;
+# fails with "timed out waiting for WHAT" when the time is up.
+e2e_wait_until() {
+    local deadline=$((SECONDS + $1)) what=$2
+    shift 2
+    until "$@"; do
+        ((SECONDS < deadline)) || fail "timed out waiting for $what"
+        sleep 0.1
+    done
+}
+
+# e2e_spawn NAME COMMAND...: starts COMMAND in the background with its output
+# in NAME.log; its pid is left in e2e_pid.
+e2e_spawn() {
+    local name=$1
+    shift
+    "$@" >"$e2e_dir/$name.log" 2>&1 &
+    e2e_pid=$!
+    e2e_pids+=("$e2e_pid")
+}
+
+e2e_has_line() { # file
+    [[ -s $1 && -z $(tail -c1 "$1") ]]
+}
+
+# A private X server on the first free display, 1024x768 at 24 bits; sets DISPLAY.
+e2e_start_xvfb() {
+    command -v Xvfb >/dev/null || fail "Xvfb is not installed"
+    local number=$e2e_dir/display
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+        3>"$number" >"$e2e_dir/xvfb.log" 2>&1 &
+    e2e_pids+=($!)
+    e2e_wait_until 60 "Xvfb to choose a display" e2e_has_line "$number"
+    DISPLAY=":$(head -n1 "$number")"
+    export DISPLAY
+    e2e_wait_until 30 "Xvfb on $DISPLAY" e2e_display_up
+}
+
+e2e_display_up() {
+    xdotool getdisplaygeometry >/dev/null 2>&1
+}
+
+# A window manager, for the tests that need one.
+e2e_start_openbox() {
+    e2e_spawn openbox openbox --sm-disable
+    e2e_wait_until 60 "openbox to manage the screen" e2e_has_wm
+}
+
+e2e_has_wm() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# e2e_start_vmodem VMODEM [OPTIONS...]: the virtual modem, writing what it
+# receives to $vmodem_raw; sets vmodem_pty (its device) and vmodem_pid.
+e2e_start_vmodem() {
+    local vmodem=$1
+    shift
+    vmodem_raw=$e2e_dir/raw
+    : >"$vmodem_raw"
+    "$vmodem" --raw "$vmodem_raw" "$@" >"$e2e_dir/vmodem.log" 2>"$e2e_dir/vmodem-errors.log" &
+    vmodem_pid=$!
+    e2e_pids+=("$vmodem_pid")
+    e2e_wait_until 30 "the virtual modem's device" e2e_has_line "$e2e_dir/vmodem.log"
+    vmodem_pty=$(head -n1 "$e2e_dir/vmodem.log")
+    [[ -c $vmodem_pty ]] || fail "the virtual modem gave no device: '$vmodem_pty'"
+}
+
+# e2e_wait_window NAME_REGEX [SECONDS]: prints the id of the first visible
+# window whose name matches.
+e2e_wait_window() {
+    local ids
+    ids=$(timeout "${2:-60}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null) ||
+        fail "no window named '$1' came up"
+    echo "${ids%%$'\n'*}"
+}
+
+# e2e_window_gone WINDOW: succeeds once the window is no longer shown.
+e2e_window_gone() {
+    ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+e2e_pointer_at() { # x y
+    # shellcheck disable=SC2034 # set by the eval
+    local X Y SCREEN WINDOW
+    eval "$(xdotool getmouselocation --shell)"
+    ((X == $1 && Y == $2))
+}
+
+# e2e_click WINDOW X Y: a left click at X,Y in the window's own coordinates.
+e2e_click() {
+    # shellcheck disable=SC2034 # set by the eval
+    local X Y WIDTH HEIGHT SCREEN WINDOW geometry
+    geometry=$(xdotool getwindowgeometry --shell "$1") || fail "window $1 is gone"
+    eval "$geometry"
+    local x=$((X + $2)) y=$((Y + $3))
+    xdotool mousemove "$x" "$y"
+    e2e_wait_until 30 "the pointer to reach $x,$y" e2e_pointer_at "$x" "$y"
+    xdotool click 1
+}
+
+# e2e_focus WINDOW: gives the window the keyboard, with or without a window
+# manager.
+e2e_focus() {
+    timeout 30 xdotool windowfocus --sync "$1" || fail "window $1 did not take the focus"
+}
+
+# e2e_type TEXT / e2e_key KEY...: typed into whatever has the keyboard.
+e2e_type() {
+    xdotool type --delay 20 -- "$1"
+}
+
+e2e_key() {
+    xdotool key --delay 20 -- "$@"
+}
+
+# e2e_expect_bytes FILE FORMAT [WHAT]: waits until FILE holds at least as many
+# bytes as printf FORMAT makes, then requires exactly those bytes. Write zero
+# bytes as \000 in FORMAT, so that a digit after one is not taken into it.
+e2e_expect_bytes() {
+    local file=$1 expected=$e2e_dir/expected
+    # shellcheck disable=SC2059
+    printf -- "$2" >"$expected"
+    local size
+    size=$(stat -c %s "$expected")
+    e2e_wait_until 60 "${3:-$size bytes in ${file##*/}}" e2e_at_least "$file" "$size"
+    if ! cmp -s "$file" "$expected"; then
+        echo "expected:" >&2
+        od -An -c "$expected" >&2
+        echo "got:" >&2
+        od -An -c "$file" >&2
+        fail "${3:-${file##*/}}: wrong bytes"
+    fi
+}
+
+e2e_at_least() { # file size
+    (($(stat -c %s "$1") >= $2))
+}
+
+# e2e_wait_exit PID WHAT [SECONDS]: waits for a process started here to end
+# ("timed out waiting for WHAT") and fails unless it ended with status 0.
+e2e_wait_exit() {
+    e2e_wait_until "${3:-60}" "$2" e2e_ended "$1"
+    local status=0
+    wait "$1" || status=$?
+    # Its pid may be handed to another process now: not ours to stop any more.
+    local i
+    for i in "${!e2e_pids[@]}"; do
+        [[ ${e2e_pids[i]} != "$1" ]] || unset 'e2e_pids[i]'
+    done
+    e2e_pids=("${e2e_pids[@]}")
+    ((status == 0)) || fail "$2: exit status $status"
+}
+
+e2e_ended() { # pid
+    ! e2e_running "$1"
+}
