@@ -160,7 +160,8 @@ int main(int argc, char **argv)
     char slavePath[128];
     if (ptsname_r(master, slavePath, sizeof slavePath) != 0)
         return fail("ptsname");
-    // A modem would hear its own answers again through the terminal's echo.
+    // The terminal's echo, on by default, would hand every answer straight
+    // back to the modem as if the dialler had written it: an endless loop.
     if (!options.quiet) {
         termios settings{};
         if (tcgetattr(master, &settings) == 0) {
