@@ -1,6 +1,8 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "principal/optionscan.h"
 
+#include "principal/teluri.h"
+
 namespace {
 
 // The argument list as the dialler's hosts build it: an empty argument is no
@@ -33,6 +35,12 @@ StartOptions scanOptions(const QStringList &arguments)
     const QStringList list = argumentList(arguments);
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QString &argument = list.at(i);
+        if (hasTelScheme(argument)) {
+            // A link only fills in the number: the user still presses Enter.
+            if (const auto number = telephoneNumberFromUri(argument))
+                options.number = *number;
+            continue;
+        }
         if (charAt(argument, 0) != u'/')
             continue;
         const QChar value = charAt(argument, 2);

@@ -32,5 +32,6 @@ inline constexpr qsizetype MaxArgumentLength = 4096;
 
 // Reads "/p", "/t", "/n" and "/a" from the arguments that follow the
 // program's name. Only the second character chooses, in lower case; anything
-// that is not understood is passed over without a word.
+// that is not understood is passed over without a word. An argument that is a
+// tel: link sets the number, as "/n" would (see teluri.h).
 StartOptions scanOptions(const QStringList &arguments);
