@@ -22,7 +22,8 @@ int run(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kuvora"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kuvora"));
+    // No display name: Qt would append it to every caption ("Informação — Kuvora").
+    // The window's own title, "Kuvora", is what the task bar shows.
     QApplication::setApplicationVersion(QStringLiteral(KUVORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("kuvora"));
 

@@ -212,18 +212,21 @@ void TestTkuvora1::accessKeys()
     QTRY_VERIFY(target->hasFocus());
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    const QStringList lines = control<FlatListBox>(w, "Status")->items();
-    if (dials)
-        QCOMPARE(lines, (QStringList{dial::TextOpenFailed, dial::TextNotDialled}));
-    else
-        QCOMPARE(lines, QStringList{QStringLiteral("Status")});
+    // A mnemonic clicks the button the way Qt animates it, a moment later.
+    auto *status = control<FlatListBox>(w, "Status");
+    if (dials) {
+        QTRY_COMPARE(status->items(), (QStringList{dial::TextOpenFailed, dial::TextNotDialled}));
+    } else {
+        QTest::qWait(300);
+        QCOMPARE(status->items(), QStringList{QStringLiteral("Status")});
+    }
 }
 
 void TestTkuvora1::dialFromButton()
 {
     PseudoTerminal pty;
     Tkuvora1 w;
-    control<FlatComboBox>(w, "porta")->setEditText(QString::fromLocal8Bit(pty.slavePath()));
+    control<FlatComboBox>(w, "porta")->setEditText(pty.slavePath());
     control<FlatEdit>(w, "telefone")->setText(QStringLiteral("555-1234"));
     control<FlatRadioButton>(w, "Pulso")->setChecked(true);
     w.show();
@@ -231,14 +234,14 @@ void TestTkuvora1::dialFromButton()
 
     PromptCloser closer;
     QByteArray atPrompt;
-    closer.onPrompt([&] { atPrompt = pty.readFor(std::chrono::milliseconds(500)); });
+    closer.onPrompt([&] { atPrompt = pty.readUntil(14, std::chrono::seconds(5)); });
     QTest::mouseClick(control<QWidget>(w, "Discar"), Qt::LeftButton);
 
     QCOMPARE(closer.count(), 1);
     QCOMPARE(closer.promptCaptions().constFirst(), QStringLiteral("Informação"));
     QCOMPARE(closer.promptTexts().constFirst(), dial::TextLiftHandset);
     QCOMPARE(atPrompt, QByteArray("ATDP555-1234\r\n"));
-    QCOMPARE(pty.readFor(std::chrono::milliseconds(200)), QByteArray("<cr>\0ATH\0", 9));
+    QCOMPARE(pty.readUntil(9, std::chrono::seconds(5)), QByteArray("<cr>\0ATH\0", 9));
     QCOMPARE(control<FlatListBox>(w, "Status")->items(),
              (QStringList{dial::TextDialling, QStringLiteral("ATDP555-1234"), dial::TextWaiting,
                           dial::TextReleased}));
@@ -248,7 +251,7 @@ void TestTkuvora1::twoDialsInARow()
 {
     PseudoTerminal pty;
     Tkuvora1 w;
-    control<FlatComboBox>(w, "porta")->setEditText(QString::fromLocal8Bit(pty.slavePath()));
+    control<FlatComboBox>(w, "porta")->setEditText(pty.slavePath());
     auto *telefone = control<FlatEdit>(w, "telefone");
     auto *status = control<FlatListBox>(w, "Status");
     w.show();
@@ -263,7 +266,7 @@ void TestTkuvora1::twoDialsInARow()
     QCOMPARE(closer.count(), 2);
     QCOMPARE(status->items(), (QStringList{dial::TextDialling, QStringLiteral("ATDT222"),
                                            dial::TextWaiting, dial::TextReleased}));
-    QCOMPARE(pty.readFor(std::chrono::milliseconds(300)),
+    QCOMPARE(pty.readUntil(36, std::chrono::seconds(5)),
              QByteArray("ATDT111\r\n<cr>\0ATH\0ATDT222\r\n<cr>\0ATH\0", 36));
 }
 
