@@ -1,0 +1,51 @@
+# Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash source-path=SCRIPTDIR
+#
+# A host starts kuvora with the port, the number and "/a": the dial runs
+# before the main window first appears. Its prompt is the first thing on the
+# screen; the window comes up once the prompt is closed, holding that dial.
+#
+# Usage: autodial.sh KUVORA VMODEM
+
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+kuvora=$1
+vmodem=$2
+
+main_shown() {
+    xdotool search --onlyvisible --name '^Kuvora$' >/dev/null 2>&1
+}
+
+# autodial MODE_OPTION EXPECTED_COMMAND
+autodial() {
+    e2e_start_vmodem "$vmodem" --once
+    e2e_spawn kuvora "$kuvora" "/p$vmodem_pty" /n 5551234 "$1" /a
+    local kuvora_pid=$e2e_pid
+
+    local prompt
+    prompt=$(e2e_wait_window '^Informa.*o$')
+    e2e_expect_bytes "$vmodem_raw" "$2"'\r\n' "the dial command before the prompt"
+    ! main_shown || fail "the main window came up before the prompt was closed"
+
+    e2e_focus "$prompt"
+    e2e_key Return
+    e2e_wait_exit "$vmodem_pid" "the port to be closed (the virtual modem to end)"
+    e2e_expect_bytes "$vmodem_raw" "$2"'\r\n<cr>\000ATH\000' "the whole dial"
+    e2e_wait_until 60 "the main window after the prompt" main_shown
+    e2e_stop "$kuvora_pid"
+}
+
+e2e_start_xvfb
+autodial /t1 ATDT5551234
+autodial /t0 ATDP5551234
+
+# A port that is no port: no prompt, the window comes up at once, nothing is written.
+e2e_start_vmodem "$vmodem"
+e2e_spawn kuvora "$kuvora" /p0 /n 5551234 /a
+main=$(e2e_wait_window '^Kuvora$')
+if xdotool search --onlyvisible --name '^Informa.*o$' >/dev/null 2>&1; then
+    fail "a prompt came up for a port that failed to open"
+fi
+[[ ! -s $vmodem_raw ]] || fail "bytes were written for a port that failed to open"
+echo "PASS: auto-dial"
