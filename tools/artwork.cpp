@@ -1,0 +1,321 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+//
+// kuvora-artwork: draws Kuvora's pictures into a folder (normally resources/):
+// the background picture, the dial and close glyphs and the main icon in
+// three sizes. It runs by hand after a change to the artwork; the pictures it
+// makes are committed, so building Kuvora needs neither this tool nor the
+// title's font (Comic Neue, Debian fonts-comic-neue).
+//
+//   kuvora-artwork resources/
+
+#include <QColor>
+#include <QDir>
+#include <QFont>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <string_view>
+
+namespace {
+
+constexpr QRgb Black = 0x000000;
+constexpr QRgb FrameGrey = 0xB9B9B9;
+constexpr QRgb FrameLight = 0xE1E1E1;
+constexpr QRgb PanelGrey = 0x8F8F8F;
+constexpr QRgb TitleLight = 0xDEDEDE;
+constexpr QRgb PanelShadow = 0x6F6F6F;
+constexpr QRgb PanelHalfShadow = 0x838383;
+constexpr QRgb PanelLight = 0xE0E0E0;
+constexpr QRgb BarLight = 0xE1E1E1;
+constexpr QRgb BarMid = 0xA6A6A6;
+constexpr QRgb BlockLight = 0xCFCFCF;
+constexpr QRgb BlockMid = 0x9A9A9A;
+constexpr QRgb BlockDark = 0x5C5C5C;
+constexpr QRgb GlyphBackground = 0xD4D0C8;
+
+constexpr QSize BackgroundSize(278, 152);
+constexpr QRect TitleBox(QPoint(9, 6), QPoint(53, 17));
+const QString TitleText = QStringLiteral("Kuvora");
+const QString TitleFont = QStringLiteral("Comic Neue");
+
+using Dividers = std::array<int, 6>;
+constexpr Dividers TopBarDividers{134, 143, 152, 161, 170, 179};
+constexpr Dividers BottomBarDividers{214, 223, 232, 241, 250, 259};
+constexpr std::array<QRgb, 5> BlockShades{BlockLight, BlockMid, BlockDark, BlockMid, BlockLight};
+
+class Canvas
+{
+public:
+    explicit Canvas(QImage &image) : image(image) {}
+
+    void dot(int x, int y, QRgb c) { image.setPixel(x, y, 0xFF000000 | c); }
+    void row(int y, int x0, int x1, QRgb c)
+    {
+        for (int x = x0; x <= x1; ++x)
+            dot(x, y, c);
+    }
+    void column(int x, int y0, int y1, QRgb c)
+    {
+        for (int y = y0; y <= y1; ++y)
+            dot(x, y, c);
+    }
+    void fill(const QRect &r, QRgb c)
+    {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            row(y, r.left(), r.right(), c);
+    }
+    void ring(const QRect &r, QRgb c)
+    {
+        row(r.top(), r.left(), r.right(), c);
+        row(r.bottom(), r.left(), r.right(), c);
+        column(r.left(), r.top(), r.bottom(), c);
+        column(r.right(), r.top(), r.bottom(), c);
+    }
+
+private:
+    QImage &image;
+};
+
+// A raised strip three rows high with slanting ends, widening downwards to
+// [left, right], closed below by a black row; five shaded blocks sit between
+// the dividers.
+void drawBar(Canvas &c, int top, int left, int right, const Dividers &dividers)
+{
+    for (int i = 0; i < 3; ++i) {
+        const int y = top + i;
+        const int l = left + 2 - i;
+        const int r = right - 2 + i;
+        c.dot(l, y, Black);
+        c.dot(r, y, Black);
+        c.row(y, l + 1, r - 1, i == 0 ? BarLight : BarMid);
+        for (size_t k = 0; k < BlockShades.size(); ++k)
+            c.row(y, dividers[k] + 1, dividers[k + 1] - 1, BlockShades[k]);
+        for (int x : dividers)
+            c.dot(x, y, Black);
+    }
+    c.row(top + 3, left, right, Black);
+}
+
+// "Kuvora" in black without smoothing, as large as fits the title box.
+void drawTitle(QImage &image)
+{
+    QFont font(TitleFont);
+    font.setBold(true);
+    font.setStyleStrategy(QFont::NoAntialias);
+    if (!QFontInfo(font).exactMatch())
+        std::fprintf(stderr, "kuvora-artwork: font \"%s\" not found, the title uses \"%s\"\n",
+                     qPrintable(TitleFont), qPrintable(QFontInfo(font).family()));
+
+    for (int size = 24; size > 4; --size) {
+        font.setPixelSize(size);
+        QImage text(120, 60, QImage::Format_ARGB32);
+        text.fill(Qt::transparent);
+        {
+            QPainter p(&text);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(10, 40, TitleText);
+        }
+        QRect ink;
+        for (int y = 0; y < text.height(); ++y)
+            for (int x = 0; x < text.width(); ++x)
+                if (qAlpha(text.pixel(x, y)) != 0)
+                    ink |= QRect(x, y, 1, 1);
+        if (ink.width() > TitleBox.width() || ink.height() > TitleBox.height())
+            continue;
+        QPainter p(&image);
+        const QPoint at(TitleBox.left() + (TitleBox.width() - ink.width()) / 2,
+                        TitleBox.top() + (TitleBox.height() - ink.height()) / 2);
+        p.drawImage(at, text, ink);
+        return;
+    }
+}
+
+QImage background()
+{
+    QImage image(BackgroundSize, QImage::Format_RGB888);
+    Canvas c(image);
+    const int right = image.width() - 1, bottom = image.height() - 1;
+
+    // Frame: grey, black outline, light line top and left, panel grey right and bottom.
+    c.fill(image.rect(), FrameGrey);
+    c.ring(image.rect(), Black);
+    c.row(1, 1, right - 1, FrameLight);
+    c.column(1, 1, bottom - 1, FrameLight);
+    c.column(right - 1, 2, bottom - 1, PanelGrey);
+    c.row(bottom - 1, 2, right - 1, PanelGrey);
+
+    drawBar(c, 1, 21, 256, TopBarDividers);
+
+    // Title band, rows 5 to 19.
+    c.row(5, 2, right - 2, TitleLight);
+    drawTitle(image);
+
+    // The sunken panel.
+    const QRect panel(QPoint(9, 21), QPoint(273, 139));
+    c.row(panel.top() - 1, panel.left() - 1, panel.right(), PanelGrey);
+    c.column(panel.left() - 1, panel.top() - 1, panel.bottom(), PanelGrey);
+    c.ring(panel, Black);
+    c.row(panel.top() + 1, panel.left() + 1, panel.right() - 1, PanelShadow);
+    c.column(panel.left() + 1, panel.top() + 1, panel.bottom() - 1, PanelShadow);
+    c.row(panel.top() + 2, panel.left() + 2, panel.right() - 1, PanelHalfShadow);
+    c.column(panel.left() + 2, panel.top() + 2, panel.bottom() - 1, PanelHalfShadow);
+    c.fill(QRect(QPoint(12, 24), QPoint(272, 138)), PanelGrey);
+
+    drawBar(c, 140, 9, 273, BottomBarDividers);
+
+    // Light lines right of the panel and under the bottom bar.
+    c.column(274, panel.top(), 144, PanelLight);
+    c.row(144, 9, 274, PanelLight);
+    return image;
+}
+
+// Pixel art: one character a pixel, looked up in a palette.
+template <size_t Rows>
+QImage fromArt(const std::array<std::string_view, Rows> &art, const std::map<char, QRgb> &palette,
+               QImage::Format format, const QList<QRgb> &colorTable = {})
+{
+    const int width = int(art[0].size());
+    QImage image(width, int(Rows), format);
+    if (!colorTable.isEmpty())
+        image.setColorTable(colorTable);
+    for (int y = 0; y < int(Rows); ++y) {
+        Q_ASSERT(int(art[y].size()) == width);
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, palette.at(art[y][x]));
+    }
+    return image;
+}
+
+// A lightning bolt from the top-left corner to the bottom-right one, pale
+// yellow where the light falls, gold inside, brown along its edges.
+QImage dialGlyph()
+{
+    static constexpr std::array<std::string_view, 16> art{
+        "gggggg..........",
+        "gaaabg..........",
+        ".gaabcg.........",
+        ".gabbcg.........",
+        "..gabccg........",
+        "..gabccdggggg...",
+        "...gabbcccccg...",
+        "...gaabbbccdg...",
+        "....ggggbccdf...",
+        ".......gbccdf...",
+        "........gbcdf...",
+        "........gbcdef..",
+        ".........gcdef..",
+        "..........gdef..",
+        "...........gdfg.",
+        ".............ggg",
+    };
+    const std::map<char, QRgb> palette{
+        {'.', GlyphBackground}, {'a', 0xFFFF9C}, {'b', 0xFFEF31}, {'c', 0xFFCE00},
+        {'d', 0xDEAD00}, {'e', 0x9C7B00}, {'f', 0x846300}, {'g', 0x423100},
+    };
+    QImage image = fromArt(art, palette, QImage::Format_RGB32);
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
+// An X of two strokes two pixels thick from (1, 1) to (8, 7) and from (8, 1)
+// to (1, 7), with a pixel of margin all round.
+QImage closeGlyph()
+{
+    QImage image(10, 9, QImage::Format_RGB888);
+    Canvas c(image);
+    c.fill(image.rect(), GlyphBackground);
+    for (int y = 1; y <= 7; ++y) {
+        for (int x : {y, y + 1, 9 - y, 8 - y})
+            c.dot(x, y, Black);
+    }
+    return image;
+}
+
+// A desk telephone seen from above at an angle: the handset on its cradle,
+// the keypad on the top of the set, its front below. '.' is transparent.
+QImage icon()
+{
+    static constexpr std::array<std::string_view, 32> art{
+        "................................",
+        "................................",
+        "................................",
+        "....kkkkkkk..........kkkkkkk....",
+        "...kwwwwwwwk........kwwwwwwlk...",
+        "..kwllllllllkkkkkkkkkkllllllgk..",
+        "..kwllllllllwwwwwwwwwwllllllgk..",
+        "..kwlllllllllllllllllllllllggk..",
+        "..kllllllllkkkkkkkkkkkklllllgk..",
+        "...kgggggkk.kwwwwwwwwk.kkgggk...",
+        "....kkkkkgk.kwllllllgk.kgkkk....",
+        ".....kwlgggkkwllllllgkkgggllk...",
+        ".....kwllllllkkkkkkkkllllllk....",
+        ".....kwlllkkkkkkkkkkkkklllllk...",
+        "....kwllllkwwgkwwgkwwgklllllk...",
+        "....kwllllkkkkkkkkkkkkklllllk...",
+        "....kwllllkwwgkwwgkwwgkllllllk..",
+        "...kwlllllkkkkkkkkkkkkkllllllk..",
+        "...kwlllllkwwgkwwgkwwgkllllllk..",
+        "...kwlllllkkkkkkkkkkkkklllllllk.",
+        "..kwllllllkwwgkwwgkwwgklllllllk.",
+        "..kwllllllkkkkkkkkkkkkklllllllk.",
+        "..kwlllllllllllllllllllllllllllk",
+        "..kkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
+        "..kgggggggggggggggggggggggggggk.",
+        "..kgwwwgggggggggggggggggggggggk.",
+        "..kgggggggggggggggggggggggggggk.",
+        "..kkkkkkkkkkkkkkkkkkkkkkkkkkkkk.",
+        "...k.k....................k.k...",
+        "...kkk....................kkk...",
+        "................................",
+        "................................",
+    };
+    // Index 0 is the transparent colour of the mask.
+    const QList<QRgb> table{qRgba(0, 0, 0, 0), qRgb(0, 0, 0), qRgb(0x80, 0x80, 0x80),
+                            qRgb(0xC0, 0xC0, 0xC0), qRgb(0xFF, 0xFF, 0xFF)};
+    const std::map<char, QRgb> palette{{'.', 0}, {'k', 1}, {'g', 2}, {'l', 3}, {'w', 4}};
+    return fromArt(art, palette, QImage::Format_Indexed8, table);
+}
+
+// Larger icons keep the pixels square and the palette as it is.
+QImage enlarged(const QImage &icon, int size)
+{
+    return icon.convertToFormat(QImage::Format_ARGB32)
+        .scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .convertToFormat(QImage::Format_Indexed8, icon.colorTable(), Qt::ThresholdDither);
+}
+
+bool save(const QImage &image, const QDir &dir, const QString &name)
+{
+    const QString path = dir.filePath(name);
+    if (image.save(path, "PNG"))
+        return true;
+    std::fprintf(stderr, "kuvora-artwork: cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kuvora-artwork FOLDER\n");
+        return 2;
+    }
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    const QImage main = icon();
+    const bool ok = save(background(), dir, QStringLiteral("background.png"))
+        && save(dialGlyph(), dir, QStringLiteral("dialglyph.png"))
+        && save(closeGlyph(), dir, QStringLiteral("closeglyph.png"))
+        && save(main, dir, QStringLiteral("kuvora-32.png"))
+        && save(enlarged(main, 64), dir, QStringLiteral("kuvora-64.png"))
+        && save(enlarged(main, 128), dir, QStringLiteral("kuvora-128.png"));
+    return ok ? 0 : 1;
+}
