@@ -2,7 +2,9 @@
 #pragma once
 
 #include "dial/dialcommand.h"
+#include "dial/serialport.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <chrono>
@@ -26,6 +28,15 @@ public:
     virtual void appendStatus(const QString &line) = 0;
     // Shows the modal prompt and returns once the user has closed it, in any way.
     virtual void promptUser(const QString &text) = 0;
+    // Why the port did not open, told after the two failure lines are shown:
+    // the device the port name stood for (empty for a name that stands for
+    // none), the kind of failure and the errno behind it. Nothing by default.
+    virtual void openFailed(const QByteArray &device, SerialPort::OpenError error, int err)
+    {
+        Q_UNUSED(device);
+        Q_UNUSED(error);
+        Q_UNUSED(err);
+    }
 };
 
 struct DialRequest
@@ -38,6 +49,6 @@ struct DialRequest
 // One whole dial, start to end: open, dial command, prompt, cancel text,
 // hang-up, close. Never throws; the port is closed before it returns.
 void runDial(const DialRequest &request, DialView &view,
-             std::chrono::milliseconds writeTimeout = std::chrono::milliseconds{2000});
+             std::chrono::milliseconds writeTimeout = SerialPort::DefaultWriteTimeout);
 
 } // namespace dial

@@ -51,6 +51,9 @@ public:
     QByteArray devicePath() const { return path; }
 
 private:
+    // Closes handle (when open) and records why the open failed; returns false.
+    bool fail(int handle, OpenError error, int err);
+
     std::chrono::milliseconds writeTimeout;
     int fd = -1;
     termios savedSettings{};
