@@ -1,0 +1,24 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/recordingview.h"
+
+void RecordingView::clearStatus()
+{
+    status.clear();
+}
+
+void RecordingView::appendStatus(const QString &line)
+{
+    status.append(line);
+}
+
+void RecordingView::promptUser(const QString &text)
+{
+    prompts.append(text);
+    if (onPrompt)
+        onPrompt();
+}
+
+void RecordingView::openFailed(const QByteArray &device, dial::SerialPort::OpenError error, int err)
+{
+    openFailures.append({device, error, err});
+}

@@ -1,0 +1,33 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "dial/dialprocedure.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+// A dial's window, reduced to what the dial does to it. The status list starts
+// as the real one does, with the line "Status".
+class RecordingView final : public dial::DialView
+{
+public:
+    struct OpenFailure
+    {
+        QByteArray device;
+        dial::SerialPort::OpenError error;
+        int err;
+    };
+
+    QStringList status{QStringLiteral("Status")};
+    QStringList prompts;
+    QList<OpenFailure> openFailures;
+    // Runs while the prompt is up, as the user would act then.
+    std::function<void()> onPrompt;
+
+    void clearStatus() override;
+    void appendStatus(const QString &line) override;
+    void promptUser(const QString &text) override;
+    void openFailed(const QByteArray &device, dial::SerialPort::OpenError error, int err) override;
+};

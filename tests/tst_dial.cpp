@@ -1,0 +1,534 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#include "dial/dialprocedure.h"
+#include "support/pseudoterminal.h"
+#include "support/recordingview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+using dial::DialMode;
+using dial::SerialPort;
+
+namespace {
+
+// Upper bounds against hangs only; a correct run never waits them out.
+constexpr auto ArrivalTimeout = 5s;
+// How long the other end listens for bytes that should not come.
+constexpr auto Silence = 150ms;
+
+const QByteArray CancelAndHangUp = dial::CancelBytes.toByteArray() + dial::HangUpBytes.toByteArray();
+
+// What reaches the other end: the expected count of bytes, and then any that
+// follow them within a moment.
+QByteArray receive(PseudoTerminal &pty, qsizetype expected)
+{
+    QByteArray bytes = pty.readUntil(expected, ArrivalTimeout);
+    bytes += pty.readFor(Silence);
+    return bytes;
+}
+
+int openDescriptorCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+bool sameSettings(const termios &a, const termios &b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag
+        && a.c_line == b.c_line && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0
+        && cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+int exclusiveMode(int fd)
+{
+    int exclusive = -1;
+    return ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 ? exclusive : -1;
+}
+
+QByteArray lockFileFor(const QString &device)
+{
+    return "/run/lock/LCK.." + QFileInfo(QFileInfo(device).canonicalFilePath()).fileName().toLocal8Bit();
+}
+
+QByteArray asciiLock(pid_t pid)
+{
+    return QByteArray::number(pid).rightJustified(10, ' ') + '\n';
+}
+
+QByteArray binaryLock(pid_t pid)
+{
+    const std::int32_t value = pid;
+    return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+pid_t deadPid()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A UUCP lock file for the length of one test, removed again after.
+class LockFile final
+{
+public:
+    explicit LockFile(const QString &device) : path(lockFileFor(device)) {}
+    ~LockFile()
+    {
+        if (written)
+            ::unlink(path.constData());
+    }
+    // Empty when written; otherwise why the test cannot run here.
+    QString write(const QByteArray &content)
+    {
+        if (::access("/run/lock", W_OK) != 0)
+            return QStringLiteral("/run/lock is not writable here");
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return QStringLiteral("cannot create %1: %2").arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(std::strerror(errno)));
+        written = true;
+        const bool complete = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+        ::close(fd);
+        return complete ? QString() : QStringLiteral("short write to the lock file");
+    }
+
+private:
+    QByteArray path;
+    bool written = false;
+};
+
+} // namespace
+
+class TestDial final : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Target {
+        MissingDevice,
+        EmptyName,
+        TwoBlanks,
+        RegularFile,
+        LinkToRegularFile,
+        Directory,
+        FifoWithoutReader,
+        FifoWithReader,
+        Socket,
+        DevNull,
+        PortLockedByFlock,
+        PortSetExclusive,
+        PortWithAsciiLockFile,
+        PortWithBinaryLockFile,
+    };
+    Q_ENUM(Target)
+
+private slots:
+    void successfulDial_data();
+    void successfulDial();
+    void portHeldOnlyDuringDial();
+    void failedOpen_data();
+    void failedOpen();
+    void staleLockFileIgnored_data();
+    void staleLockFileIgnored();
+    void blankInputChangesNothing_data();
+    void blankInputChangesNothing();
+    void otherEndNeverReads();
+    void otherEndGoneDuringPrompt();
+    void manyDialsLeaveNoDescriptor();
+};
+
+void TestDial::successfulDial_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<DialMode>("mode");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("commandLine");
+
+    QTest::newRow("tone") << "0215551234" << DialMode::Tone << QByteArray("ATDT0215551234\r\n") << "ATDT0215551234";
+    QTest::newRow("pulse") << "0215551234" << DialMode::Pulse << QByteArray("ATDP0215551234\r\n") << "ATDP0215551234";
+    QTest::newRow("empty number") << "" << DialMode::Tone << QByteArray("ATDT\r\n") << "ATDT";
+    QTest::newRow("blanks and hyphens") << "0 21 5555-1234" << DialMode::Tone << QByteArray("ATDT0 21 5555-1234\r\n")
+                                        << "ATDT0 21 5555-1234";
+    QTest::newRow("line feed in the number") << "555\n1234" << DialMode::Tone << QByteArray("ATDT5551234\r\n")
+                                             << "ATDT5551234";
+    QTest::newRow("Windows-1252") << QStringLiteral("55é€中") << DialMode::Pulse << QByteArray("ATDP55\xe9\x80?\r\n")
+                                  << QStringLiteral("ATDP55é€中");
+}
+
+// The other end gets the dial command while the prompt is up, the cancel text
+// and hang-up after it, and not one byte more; post-processing, on for the
+// terminal before and after, would have turned "\r\n" into "\r\r\n".
+void TestDial::successfulDial()
+{
+    QFETCH(QString, number);
+    QFETCH(DialMode, mode);
+    QFETCH(QByteArray, command);
+    QFETCH(QString, commandLine);
+
+    PseudoTerminal pty;
+    QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
+    termios before{};
+    QVERIFY(pty.settings(&before));
+    QVERIFY(before.c_oflag & OPOST);
+    QVERIFY(before.c_oflag & ONLCR);
+
+    RecordingView view;
+    view.status << QStringLiteral("an earlier line");
+    QByteArray atPrompt;
+    QStringList statusAtPrompt;
+    view.onPrompt = [&] {
+        atPrompt = receive(pty, command.size());
+        statusAtPrompt = view.status;
+    };
+
+    dial::runDial({pty.slavePath(), number, mode}, view);
+    const QByteArray afterPrompt = receive(pty, CancelAndHangUp.size());
+
+    QCOMPARE(atPrompt, command);
+    QCOMPARE(afterPrompt, CancelAndHangUp);
+    QCOMPARE(statusAtPrompt, QStringList({dial::TextDialling, commandLine, dial::TextWaiting}));
+    QCOMPARE(view.status, QStringList({dial::TextDialling, commandLine, dial::TextWaiting, dial::TextReleased}));
+    QCOMPARE(view.prompts, QStringList{dial::TextLiftHandset});
+    QVERIFY(view.openFailures.isEmpty());
+
+    termios after{};
+    QVERIFY(pty.settings(&after));
+    QVERIFY(sameSettings(after, before));
+}
+
+// While the prompt is up the port is ours alone, with only output
+// post-processing switched off; afterwards it is free and as it was. The
+// test's own slave descriptor, opened first, does not stand in the way.
+void TestDial::portHeldOnlyDuringDial()
+{
+    PseudoTerminal pty;
+    QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
+    termios before{};
+    QVERIFY(pty.settings(&before));
+    termios expectedDuring = before;
+    expectedDuring.c_oflag &= ~tcflag_t(OPOST);
+
+    RecordingView view;
+    termios during{};
+    int exclusiveDuring = -1;
+    int flockDuring = 0;
+    SerialPort::OpenError secondOpen = SerialPort::OpenError::None;
+    bool lockFileWritten = true;
+    view.onPrompt = [&] {
+        pty.settings(&during);
+        exclusiveDuring = exclusiveMode(pty.slaveFd());
+        flockDuring = ::flock(pty.slaveFd(), LOCK_EX | LOCK_NB);
+        SerialPort second;
+        second.open(pty.slavePath());
+        secondOpen = second.openError();
+        lockFileWritten = QFile::exists(QString::fromLocal8Bit(lockFileFor(pty.slavePath())));
+    };
+
+    dial::runDial({pty.slavePath(), QStringLiteral("123"), DialMode::Tone}, view);
+
+    QCOMPARE(view.status.last(), dial::TextReleased);
+    QVERIFY(sameSettings(during, expectedDuring));
+    QCOMPARE(exclusiveDuring, 1);
+    QCOMPARE(flockDuring, -1);
+    QCOMPARE(secondOpen, SerialPort::OpenError::Busy);
+    QVERIFY(!lockFileWritten);
+
+    termios after{};
+    QVERIFY(pty.settings(&after));
+    QVERIFY(sameSettings(after, before));
+    QCOMPARE(exclusiveMode(pty.slaveFd()), 0);
+    QCOMPARE(::flock(pty.slaveFd(), LOCK_EX | LOCK_NB), 0);
+    ::flock(pty.slaveFd(), LOCK_UN);
+}
+
+void TestDial::failedOpen_data()
+{
+    QTest::addColumn<Target>("target");
+    QTest::addColumn<SerialPort::OpenError>("error");
+
+    using E = SerialPort::OpenError;
+    QTest::newRow("missing device") << Target::MissingDevice << E::NotFound;
+    QTest::newRow("empty name") << Target::EmptyName << E::NoSuchName;
+    QTest::newRow("two blanks") << Target::TwoBlanks << E::NoSuchName;
+    QTest::newRow("regular file") << Target::RegularFile << E::NotATerminal;
+    QTest::newRow("link to a regular file") << Target::LinkToRegularFile << E::NotATerminal;
+    QTest::newRow("directory") << Target::Directory << E::NotATerminal;
+    QTest::newRow("FIFO without reader") << Target::FifoWithoutReader << E::NotATerminal;
+    QTest::newRow("FIFO with reader") << Target::FifoWithReader << E::NotATerminal;
+    QTest::newRow("socket") << Target::Socket << E::NotATerminal;
+    QTest::newRow("/dev/null") << Target::DevNull << E::NotATerminal;
+    QTest::newRow("port held by flock") << Target::PortLockedByFlock << E::Busy;
+    QTest::newRow("port set exclusive") << Target::PortSetExclusive << E::Busy;
+    QTest::newRow("port with a text lock file") << Target::PortWithAsciiLockFile << E::Busy;
+    QTest::newRow("port with a binary lock file") << Target::PortWithBinaryLockFile << E::Busy;
+}
+
+// Whatever stands behind the name, a failed open shows exactly the two failure
+// lines and touches nothing: no prompt, no byte, no descriptor left.
+void TestDial::failedOpen()
+{
+    QFETCH(Target, target);
+    QFETCH(SerialPort::OpenError, error);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray fileContent("existing content\n");
+    const QString file = dir.filePath(QStringLiteral("file"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(fileContent);
+    }
+    const QDateTime fileModified = QFileInfo(file).lastModified();
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    PseudoTerminal pty;
+    QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
+    LockFile lockFile(pty.slavePath());
+    int fifoReader = -1;
+    int socket = -1;
+    const auto closeLater = qScopeGuard([&] {
+        if (fifoReader >= 0)
+            ::close(fifoReader);
+        if (socket >= 0)
+            ::close(socket);
+    });
+
+    QString portName;
+    switch (target) {
+    case Target::MissingDevice:
+        portName = dir.filePath(QStringLiteral("ttyUSB7"));
+        break;
+    case Target::EmptyName:
+        break;
+    case Target::TwoBlanks:
+        portName = QStringLiteral("  ");
+        break;
+    case Target::RegularFile:
+        portName = file;
+        break;
+    case Target::LinkToRegularFile:
+        portName = dir.filePath(QStringLiteral("link"));
+        QVERIFY(QFile::link(file, portName));
+        break;
+    case Target::Directory:
+        portName = dir.path();
+        break;
+    case Target::FifoWithoutReader:
+        portName = fifo;
+        break;
+    case Target::FifoWithReader:
+        portName = fifo;
+        fifoReader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(fifoReader >= 0);
+        break;
+    case Target::Socket: {
+        portName = dir.filePath(QStringLiteral("socket"));
+        socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray socketPath = QFile::encodeName(portName);
+        QVERIFY(size_t(socketPath.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+        QCOMPARE(::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        QCOMPARE(::listen(socket, 1), 0);
+        break;
+    }
+    case Target::DevNull:
+        portName = QStringLiteral("/dev/null");
+        break;
+    case Target::PortLockedByFlock:
+        portName = pty.slavePath();
+        QCOMPARE(::flock(pty.slaveFd(), LOCK_EX | LOCK_NB), 0);
+        break;
+    case Target::PortSetExclusive:
+        portName = pty.slavePath();
+        QCOMPARE(::ioctl(pty.slaveFd(), TIOCEXCL), 0);
+        break;
+    case Target::PortWithAsciiLockFile:
+    case Target::PortWithBinaryLockFile: {
+        portName = pty.slavePath();
+        // The test runner is a running process that is not this one.
+        const pid_t owner = ::getppid();
+        const QString why = lockFile.write(target == Target::PortWithAsciiLockFile ? asciiLock(owner) : binaryLock(owner));
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+        break;
+    }
+    }
+
+    RecordingView view;
+    view.status << QStringLiteral("an earlier line");
+    const int descriptors = openDescriptorCount();
+
+    dial::runDial({portName, QStringLiteral("5551234"), DialMode::Tone}, view);
+
+    QCOMPARE(view.status, QStringList({dial::TextOpenFailed, dial::TextNotDialled}));
+    QVERIFY(view.prompts.isEmpty());
+    QCOMPARE(view.openFailures.size(), 1);
+    QCOMPARE(view.openFailures.front().error, error);
+    QCOMPARE(openDescriptorCount(), descriptors);
+
+    QCOMPARE(pty.readFor(Silence), QByteArray());
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), fileContent);
+    }
+    QCOMPARE(QFileInfo(file).lastModified(), fileModified);
+    if (fifoReader >= 0) {
+        char byte;
+        QVERIFY(::read(fifoReader, &byte, 1) <= 0);
+    }
+}
+
+void TestDial::staleLockFileIgnored_data()
+{
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("process gone, text") << asciiLock(deadPid());
+    QTest::newRow("process gone, binary") << binaryLock(deadPid());
+    QTest::newRow("this very process") << asciiLock(::getpid());
+    QTest::newRow("no pid in it") << QByteArray("modem\n");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestDial::staleLockFileIgnored()
+{
+    QFETCH(QByteArray, content);
+
+    PseudoTerminal pty;
+    QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
+    LockFile lockFile(pty.slavePath());
+    const QString why = lockFile.write(content);
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+
+    RecordingView view;
+    dial::runDial({pty.slavePath(), QStringLiteral("1"), DialMode::Tone}, view);
+
+    QCOMPARE(view.status, QStringList({dial::TextDialling, QStringLiteral("ATDT1"), dial::TextWaiting, dial::TextReleased}));
+    QCOMPARE(pty.readUntil(6 + CancelAndHangUp.size(), ArrivalTimeout), "ATDT1\r\n" + CancelAndHangUp);
+}
+
+void TestDial::blankInputChangesNothing_data()
+{
+    QTest::addColumn<bool>("blankPort");
+    QTest::addColumn<QString>("number");
+
+    QTest::newRow("port name one blank") << true << "5551234";
+    QTest::newRow("number one blank") << false << " ";
+}
+
+void TestDial::blankInputChangesNothing()
+{
+    QFETCH(bool, blankPort);
+    QFETCH(QString, number);
+
+    PseudoTerminal pty;
+    QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
+    RecordingView view;
+    view.status << QStringLiteral("an earlier line");
+    const QStringList statusBefore = view.status;
+
+    dial::runDial({blankPort ? QStringLiteral(" ") : pty.slavePath(), number, DialMode::Tone}, view);
+
+    QCOMPARE(view.status, statusBefore);
+    QVERIFY(view.prompts.isEmpty());
+    QVERIFY(view.openFailures.isEmpty());
+    QCOMPARE(pty.readFor(Silence), QByteArray());
+}
+
+// A port that takes no more (flow control, nobody reading) gives up each write
+// after the time-out, and the dial still ends and lets the port go.
+void TestDial::otherEndNeverReads()
+{
+    PseudoTerminal pty;
+    QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
+    termios before{};
+    QVERIFY(pty.settings(&before));
+    // Far more than a pseudo-terminal buffers.
+    const QString number(1 << 18, u'5');
+    const QByteArray command = dial::commandBytes(number, DialMode::Tone);
+    const int descriptors = openDescriptorCount();
+
+    RecordingView view;
+    dial::runDial({pty.slavePath(), number, DialMode::Tone}, view, 200ms);
+
+    QCOMPARE(view.status.size(), 4);
+    QCOMPARE(view.status.last(), dial::TextReleased);
+    QCOMPARE(view.prompts.size(), 1);
+    QCOMPARE(openDescriptorCount(), descriptors);
+    termios after{};
+    QVERIFY(pty.settings(&after));
+    QVERIFY(sameSettings(after, before));
+
+    // Row 1 was cut short where the buffer filled; whether the small rows
+    // still found room after it is up to the terminal layer.
+    const QByteArray arrived = pty.readFor(Silence * 2);
+    QVERIFY(arrived.startsWith("ATDT5555"));
+    QVERIFY(arrived.size() < command.size());
+
+    SerialPort again;
+    QVERIFY(again.open(pty.slavePath()));
+}
+
+// The modem unplugged while the user is at the prompt.
+void TestDial::otherEndGoneDuringPrompt()
+{
+    PseudoTerminal pty;
+    QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
+    RecordingView view;
+    view.onPrompt = [&] { pty.closeMaster(); };
+    const int descriptors = openDescriptorCount();
+
+    dial::runDial({pty.slavePath(), QStringLiteral("5551234"), DialMode::Tone}, view);
+
+    QCOMPARE(view.status, QStringList({dial::TextDialling, QStringLiteral("ATDT5551234"), dial::TextWaiting,
+                                       dial::TextReleased}));
+    QCOMPARE(openDescriptorCount(), descriptors - 1); // the master, closed by the test
+}
+
+void TestDial::manyDialsLeaveNoDescriptor()
+{
+    PseudoTerminal pty;
+    QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
+    RecordingView view;
+    QByteArray arrived;
+    view.onPrompt = [&] { arrived += pty.readAvailable(); };
+    const int descriptors = openDescriptorCount();
+
+    constexpr int Dials = 200;
+    for (int i = 0; i < Dials; ++i)
+        dial::runDial({pty.slavePath(), QStringLiteral("1"), DialMode::Tone}, view);
+
+    QCOMPARE(openDescriptorCount(), descriptors);
+    QCOMPARE(view.prompts.size(), Dials);
+    QCOMPARE(view.status.last(), dial::TextReleased);
+    const QByteArray oneDial = "ATDT1\r\n" + CancelAndHangUp;
+    arrived += pty.readUntil(Dials * oneDial.size() - arrived.size(), ArrivalTimeout);
+    QCOMPARE(arrived, oneDial.repeated(Dials));
+}
+
+QTEST_GUILESS_MAIN(TestDial)
+#include "tst_dial.moc"
