@@ -1,6 +1,7 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "principal/tkuvora1.h"
 
+#include "principal/artwork.h"
 #include "principal/optionscan.h"
 
 #include <QKeyEvent>
@@ -49,6 +50,12 @@ Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
     for (QWidget *w : std::initializer_list<QWidget *>{Discar, Label3, Pulso, Tom})
         w->setPalette(black);
     Label3->setAttribute(Qt::WA_TranslucentBackground);
+
+    Image1->setPixmap(artwork::background());
+    Discar->setIcon(artwork::dialGlyph());
+    Discar->setIconSize(artwork::dialGlyph().size());
+    Sairbt->setIcon(artwork::closeGlyph());
+    setWindowIcon(artwork::mainIcon());
 
     Status->addItem(QStringLiteral("Status"));
 
