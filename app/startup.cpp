@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 namespace kuvora {
 
 QStringList commandLineArguments(int argc, const char *const *argv)
@@ -16,9 +18,40 @@ QStringList commandLineArguments(int argc, const char *const *argv)
     return arguments;
 }
 
+std::optional<QString> informationText(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (argument == u"--version")
+            return QStringLiteral("Kuvora " KUVORA_VERSION "\n");
+        if (argument == u"--help") {
+            return QStringLiteral(
+                "Uso: kuvora [OPÇÃO...] [tel:NÚMERO]\n"
+                "Disca um número de telefone por um modem Hayes numa porta serial.\n"
+                "\n"
+                "  /p1 ... /p4      porta COM1 ... COM4 (COMn é /dev/ttyS(n-1))\n"
+                "  /p/dev/ttyACM0   o caminho de um dispositivo serial como porta\n"
+                "  /t0              discagem por pulso; /t e qualquer outro /t... é por tom\n"
+                "  /n NÚMERO        o número a discar (o argumento seguinte, inteiro)\n"
+                "  /a               disca logo ao iniciar\n"
+                "  tel:NÚMERO       um link tel: (RFC 3966) põe o número no campo, sem discar\n"
+                "  --help           mostra esta ajuda e sai\n"
+                "  --version        mostra a versão e sai\n"
+                "\n"
+                "Argumentos que não são entendidos são ignorados.\n");
+        }
+    }
+    return std::nullopt;
+}
+
 int run(int argc, char **argv)
 {
     const QStringList arguments = commandLineArguments(argc, argv);
+
+    // Before QApplication exists: these must work with no display at all.
+    if (const auto text = informationText(arguments)) {
+        std::fputs(text->toLocal8Bit().constData(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kuvora"));

@@ -1,7 +1,10 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace kuvora {
 
@@ -9,7 +12,14 @@ namespace kuvora {
 // taken before Qt sees argv (Qt removes the options it knows, such as -style).
 QStringList commandLineArguments(int argc, const char *const *argv);
 
-// Brings up the application and its window and runs until the window closes.
+// What "--help" or "--version" asks to print on standard output, the first of
+// them on the command line winning; nothing when neither is there. Only these
+// exact words count, anywhere on the command line.
+std::optional<QString> informationText(const QStringList &arguments);
+
+// Brings up the application and its window and runs until the window closes;
+// or, for "--help" and "--version", prints and returns at once, with no window
+// and no display needed.
 int run(int argc, char **argv);
 
 } // namespace kuvora

@@ -1,0 +1,23 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "dial/serialport.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace dial {
+
+// One line, in Portuguese, for a port that did not open: which device and
+// why, with a hint where one helps (the dialout group, another program such
+// as ModemManager holding the port, a name that is no serial device).
+// device is empty when portName stands for no device.
+QString openFailureLine(const QString &portName, const QByteArray &device,
+                        SerialPort::OpenError error, int err);
+
+// Writes that line to standard error. The window shows only its two status
+// lines; this is for whoever started the program from a terminal or a log.
+void printOpenFailure(const QString &portName, const QByteArray &device,
+                      SerialPort::OpenError error, int err);
+
+} // namespace dial

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#
+# Builds the Debian package as a user would (cpack -G DEB) and runs lintian on
+# it: no error is allowed; the dependencies come from dpkg-shlibdeps plus the
+# Qt platform plugins, which no linker sees.
+#   debian.sh <build dir>
+set -euo pipefail
+
+build=$1
+out=$(mktemp -d "${TMPDIR:-/tmp}/kuvora-deb.XXXXXX")
+trap 'rm -rf "$out"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+(cd "$build" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || { cat "$out/cpack.log" >&2; fail "cpack"; }
+debs=("$out"/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
+deb=${debs[0]}
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+grep -q 'libqt6widgets6' <<<"$depends" || fail "no Qt library dependency from dpkg-shlibdeps"
+grep -q 'qt6-qpa-plugins' <<<"$depends" || fail "no dependency on the Qt platform plugins"
+contents=$(dpkg-deb -c "$deb")
+grep -q ' ./usr/bin/kuvora$' <<<"$contents" || fail "no usr/bin/kuvora in the package"
+
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors"
+echo "debian: $(basename "$deb") passed lintian"

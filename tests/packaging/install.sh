@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#
+# Installs the build into a temporary prefix and checks what a desktop reads
+# there: the desktop entry, the AppStream metainfo, the icons and the manual
+# page, each by its own validator, and that they name each other rightly.
+#   install.sh <build dir> <project version>
+set -euo pipefail
+
+build=$1
+version=$2
+root=$(mktemp -d "${TMPDIR:-/tmp}/kuvora-install.XXXXXX")
+trap 'rm -rf "$root"' EXIT
+fails=0
+fail() {
+    echo "FAIL: $*" >&2
+    fails=$((fails + 1))
+}
+
+prefix=$root/usr
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+desktop=$prefix/share/applications/kuvora.desktop
+metainfo=$prefix/share/metainfo/kuvora.metainfo.xml
+man=$prefix/share/man/man1/kuvora.1.gz
+for f in "$prefix/bin/kuvora" "$desktop" "$metainfo" "$man" "$prefix/share/doc/kuvora/copyright"; do
+    [ -f "$f" ] || fail "not installed: ${f#"$root"/}"
+done
+[ "$fails" -eq 0 ] || exit 1
+
+# desktop-file-validate prints hints too; only errors make it fail.
+desktop-file-validate "$desktop" || fail "desktop-file-validate: $desktop"
+
+# Warnings are no failure (the component id is not a reverse domain name);
+# errors are.
+if ! out=$(appstreamcli validate --no-net "$metainfo" 2>&1); then
+    if grep -q '^E:' <<<"$out" || ! grep -q '^✘ Validation failed: warnings' <<<"$out"; then
+        fail "appstreamcli validate: $out"
+    fi
+fi
+grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo has no release $version"
+
+# What the entry and the metainfo name must be there.
+key() { sed -n "s/^$1=//p" "$desktop"; }
+[ "$(key Exec)" = "kuvora %u" ] || fail "Exec is '$(key Exec)'"
+[ -x "$prefix/bin/$(key Exec | cut -d' ' -f1)" ] || fail "Exec names no installed program"
+grep -q "<launchable type=\"desktop-id\">kuvora.desktop</launchable>" "$metainfo" || fail "metainfo launches no kuvora.desktop"
+
+# The icon at each size it claims, at least one larger than 32x32.
+icon=$(key Icon)
+larger=0
+for png in "$prefix"/share/icons/hicolor/*/apps/"$icon".png; do
+    [ -f "$png" ] || { fail "no hicolor icon '$icon'"; break; }
+    dir=$(basename "$(dirname "$(dirname "$png")")")
+    size=$(file -b "$png" | sed -n 's/^PNG image data, \([0-9]*\) x \([0-9]*\),.*/\1x\2/p')
+    [ "$size" = "$dir" ] || fail "${png#"$root"/} is ${size:-no PNG}"
+    [ "${dir%%x*}" -gt 32 ] && larger=1
+done
+[ -f "$prefix/share/icons/hicolor/32x32/apps/$icon.png" ] || fail "no 32x32 icon"
+[ "$larger" -eq 1 ] || fail "no icon larger than 32x32"
+
+# The manual page formats without a warning and names every option.
+warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -l "$man" 2>&1 >/dev/null) || fail "man: $warnings"
+[ -z "$warnings" ] || fail "man page warnings: $warnings"
+page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$man" 2>/dev/null)
+for option in /p /t0 /n /a tel: --help --version; do
+    grep -qF -- "$option" <<<"$page" || fail "man page does not mention $option"
+done
+
+[ "$("$prefix/bin/kuvora" --version)" = "Kuvora $version" ] || fail "installed kuvora --version"
+
+[ "$fails" -eq 0 ] && echo "install: all checks passed"
+exit $((fails > 0))

@@ -1,0 +1,190 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+// What the real executable writes to its standard streams: the help and the
+// version with no display at all, and the one line on standard error that says
+// why a port did not open.
+#include "support/pseudoterminal.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Generous: only there so that a fault cannot hang the test.
+constexpr int ProcessTimeoutMs = 60000;
+
+enum class Port { Missing, NotATerminal, Held, Unreadable, NoName };
+
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    return env;
+}
+
+QStringList linesStartingWith(const QByteArray &output, const QString &prefix)
+{
+    QStringList found;
+    for (const QString &line : QString::fromUtf8(output).split(u'\n')) {
+        if (line.startsWith(prefix))
+            found.append(line);
+    }
+    return found;
+}
+
+} // namespace
+
+class TestProgramOutput : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void information_data();
+    void information();
+    void openFailure_data();
+    void openFailure();
+};
+
+void TestProgramOutput::information_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("startOfOutput");
+
+    using L = QStringList;
+    const QString help = QStringLiteral("Uso: kuvora ");
+    const QString version = QStringLiteral("Kuvora " KUVORA_VERSION "\n");
+    QTest::newRow("--version") << L{"--version"} << version;
+    QTest::newRow("--help") << L{"--help"} << help;
+    QTest::newRow("--help among options") << L{"/p3", "/n", "5551234", "--help", "/a"} << help;
+    QTest::newRow("the first one wins") << L{"--version", "--help"} << version;
+}
+
+void TestProgramOutput::information()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, startOfOutput);
+
+    QProcess kuvora;
+    kuvora.setProcessEnvironment(withoutDisplay());
+    kuvora.start(QStringLiteral(KUVORA_EXECUTABLE), arguments);
+    QVERIFY2(kuvora.waitForFinished(ProcessTimeoutMs), "kuvora did not end");
+    const QString out = QString::fromUtf8(kuvora.readAllStandardOutput());
+    QVERIFY2(out.startsWith(startOfOutput), qPrintable(out));
+    if (startOfOutput.startsWith(u"Kuvora"))
+        QCOMPARE(out, startOfOutput);
+    else
+        QVERIFY(out.contains(u"--version") && out.contains(u"tel:"));
+    QCOMPARE(kuvora.readAllStandardError(), QByteArray());
+    QCOMPARE(kuvora.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(kuvora.exitCode(), 0);
+}
+
+void TestProgramOutput::openFailure_data()
+{
+    QTest::addColumn<Port>("port");
+    QTest::addColumn<QStringList>("lineHas");
+
+    using L = QStringList;
+    QTest::newRow("missing device") << Port::Missing << L{"não existe", "/dev/ttyACM0"};
+    QTest::newRow("regular file") << Port::NotATerminal << L{"não é um dispositivo serial"};
+    QTest::newRow("held by another program") << Port::Held << L{"em uso por outro programa", "ModemManager"};
+    QTest::newRow("permission denied") << Port::Unreadable << L{"permissão negada", "dialout"};
+    QTest::newRow("no port chosen") << Port::NoName << L{"nenhuma porta escolhida"};
+}
+
+void TestProgramOutput::openFailure()
+{
+    QFETCH(Port, port);
+    QFETCH(QStringList, lineHas);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    PseudoTerminal modem;
+    QVERIFY2(modem.isValid(), qPrintable(modem.errorString()));
+
+    QString device;
+    QProcess kuvora;
+    QProcessEnvironment env = withoutDisplay();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    switch (port) {
+    case Port::Missing:
+        device = dir.filePath(QStringLiteral("ttyACM9"));
+        break;
+    case Port::NotATerminal:
+        device = dir.filePath(QStringLiteral("ttyS1"));
+        QVERIFY(QFile(device).open(QIODevice::WriteOnly));
+        break;
+    case Port::Held:
+        device = modem.slavePath();
+        QVERIFY(::flock(modem.slaveFd(), LOCK_EX | LOCK_NB) == 0);
+        break;
+    case Port::Unreadable:
+        device = modem.slavePath();
+        QVERIFY(::chmod(QFile::encodeName(device).constData(), 0) == 0);
+        if (::geteuid() == 0) {
+            // Root opens whatever the mode says: run as a user without rights.
+            const passwd *nobody = ::getpwnam("nobody");
+            if (!nobody)
+                QSKIP("running as root, and there is no user \"nobody\" to run kuvora as");
+            const uid_t uid = nobody->pw_uid;
+            const gid_t gid = nobody->pw_gid;
+            kuvora.setChildProcessModifier([uid, gid] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                    ::_exit(125);
+            });
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            env.insert(QStringLiteral("HOME"), dir.path());
+            QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther));
+        }
+        break;
+    case Port::NoName:
+        break;
+    }
+
+    const QStringList arguments = port == Port::NoName
+        ? QStringList{QStringLiteral("/p0"), QStringLiteral("/n"), QStringLiteral("5551234"), QStringLiteral("/a")}
+        : QStringList{QStringLiteral("/p") + device, QStringLiteral("/n"), QStringLiteral("5551234"),
+                      QStringLiteral("/a")};
+    kuvora.setProcessEnvironment(env);
+    kuvora.start(QStringLiteral(KUVORA_EXECUTABLE), arguments);
+    if (port == Port::Unreadable && !kuvora.waitForStarted(ProcessTimeoutMs))
+        QSKIP(qPrintable(QStringLiteral("could not start kuvora without rights: %1").arg(kuvora.errorString())));
+    QVERIFY2(kuvora.waitForStarted(ProcessTimeoutMs), qPrintable(kuvora.errorString()));
+
+    // The auto-dial fails at once; the window then stays up, so the test
+    // ends the program once the line is there.
+    QByteArray err;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ProcessTimeoutMs);
+    while (!err.contains("kuvora:") && kuvora.state() == QProcess::Running
+           && std::chrono::steady_clock::now() < deadline) {
+        kuvora.waitForReadyRead(1000);
+        err += kuvora.readAllStandardError();
+    }
+    if (port == Port::Unreadable && kuvora.state() != QProcess::Running && kuvora.exitCode() == 125)
+        QSKIP("running as root, and could not drop to the user \"nobody\"");
+    QTest::qWait(200); // whatever else would come, a second line included
+    kuvora.kill();
+    kuvora.waitForFinished(ProcessTimeoutMs);
+    err += kuvora.readAllStandardError();
+
+    const QStringList lines = linesStartingWith(err, QStringLiteral("kuvora:"));
+    QVERIFY2(lines.size() == 1, err.constData());
+    const QString &line = lines.first();
+    if (!device.isEmpty())
+        QVERIFY2(line.contains(device), qPrintable(line));
+    for (const QString &part : lineHas)
+        QVERIFY2(line.contains(part), qPrintable(line));
+    QCOMPARE(modem.readAvailable(), QByteArray());
+}
+
+QTEST_GUILESS_MAIN(TestProgramOutput)
+#include "tst_programoutput.moc"
