@@ -5,9 +5,14 @@
 
 // The small close button of the title band: a glyph with no caption, no edge
 // while idle. It never takes the focus.
-class CloseButton : public QAbstractButton
+class CloseButton final : public QAbstractButton
 {
     Q_OBJECT
 public:
     explicit CloseButton(QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };

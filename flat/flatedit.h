@@ -9,4 +9,11 @@ class FlatEdit : public QLineEdit
     Q_OBJECT
 public:
     explicit FlatEdit(QWidget *parent = nullptr);
+
+    // Lit while it has the focus or the pointer rests on it in the active window.
+    bool isLit() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 };

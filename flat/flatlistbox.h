@@ -1,13 +1,14 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QBasicTimer>
 #include <QStringList>
 #include <QWidget>
 
 // A list of text lines drawn flat, three rows visible between an arrow strip
 // at the top and one at the bottom. It never scrolls by itself: changing the
 // lines keeps the first visible line where it was and clears the selection.
-class FlatListBox : public QWidget
+class FlatListBox final : public QWidget
 {
     Q_OBJECT
 public:
@@ -30,13 +31,44 @@ public:
     int currentRow() const { return current; } // -1: nothing selected
     void setCurrentRow(int row);
 
+    // Where things lie, in widget coordinates.
+    QRect topStripRect() const;
+    QRect bottomStripRect() const;
+    QRect rowRect(int visibleRow) const;   // 0 .. VisibleRows - 1
+    int lineAt(const QPoint &pos) const;   // -1 where no line shows
+
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     void itemsChanged();
     void topRowChanged(int row);
     void currentRowChanged(int row);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
 private:
+    enum class Strip { None, Up, Down };
+
+    void scrollUp();
+    void scrollDown();
+    void scrollFromStrip();
+    QRect stripRect(Strip strip) const;
+    void changeLines();
+
     QStringList lines;
     int top = 0;
     int current = -1;
+
+    // The strip held down with the left button, repeating while the pointer is on it.
+    Strip heldStrip = Strip::None;
+    bool pointerOnHeldStrip = false;
+    QBasicTimer repeatTimer;
+    int wheelDelta = 0;
 };

@@ -1,0 +1,60 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#include "flat/closebutton.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+
+namespace {
+
+constexpr QRgb Color = 0xB9B9B9;
+
+constexpr QSize GlyphSize(10, 9);
+
+void drawEdge(QPainter &p, const QRect &r, const QColor &topLeft, const QColor &bottomRight)
+{
+    p.setPen(topLeft);
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(bottomRight);
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+}
+
+} // namespace
+
+CloseButton::CloseButton(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setIconSize(GlyphSize);
+}
+
+QSize CloseButton::sizeHint() const
+{
+    return iconSize() + QSize(2, 2);
+}
+
+void CloseButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(Color));
+
+    const QRect frame = rect().adjusted(0, 0, -1, -1);
+    const bool pressed = isDown();
+    // Held down but dragged off the button, it shows idle, not raised.
+    const bool raised = !pressed && underMouse() && !(QGuiApplication::mouseButtons() & Qt::LeftButton);
+    if (pressed)
+        drawEdge(p, frame, palette().color(QPalette::Dark), palette().color(QPalette::Light));
+    else if (raised)
+        drawEdge(p, frame, palette().color(QPalette::Light), palette().color(QPalette::Dark));
+
+    if (icon().isNull())
+        return;
+    const QSize glyph = iconSize();
+    QPoint origin((width() - glyph.width()) / 2, (height() - glyph.height()) / 2);
+    if (pressed)
+        origin += QPoint(1, 1);
+    p.drawPixmap(QRect(origin, glyph), icon().pixmap(glyph, devicePixelRatio()));
+}

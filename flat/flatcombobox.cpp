@@ -1,0 +1,133 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#include "flat/flatcombobox.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPolygon>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr QRgb FieldColor = 0xD6D6D6;
+constexpr QRgb BorderColor = 0x595959;
+constexpr QRgb ArrowBackgroundColor = 0xB2B2B2;
+constexpr QRgb ArrowColor = 0x000000;
+
+// Entries of the open list as high as a line of the window's font.
+class EntryDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(FlatComboBox::EntryHeight);
+        return size;
+    }
+};
+
+} // namespace
+
+FlatComboBox::FlatComboBox(QWidget *parent)
+    : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    // Typed text stays as typed: no entry is completed into it.
+    setCompleter(nullptr);
+    setItemDelegate(new EntryDelegate(this));
+    setCursor(Qt::PointingHandCursor);
+
+    QLineEdit *edit = lineEdit();
+    edit->setCursor(Qt::PointingHandCursor);
+    // The box paints the field; the editor only its text.
+    QPalette field = edit->palette();
+    field.setColor(QPalette::Base, Qt::transparent);
+    edit->setPalette(field);
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::textEdited, this, &FlatComboBox::userChanged);
+    connect(this, &QComboBox::activated, this, &FlatComboBox::userChanged);
+
+    QPalette list = view()->palette();
+    list.setColor(QPalette::Base, QColor(FieldColor));
+    view()->setPalette(list);
+}
+
+void FlatComboBox::showPopup()
+{
+    // The whole list shows at once, never a scroll bar.
+    if (maxVisibleItems() < count())
+        setMaxVisibleItems(count());
+    QComboBox::showPopup();
+    update();
+}
+
+void FlatComboBox::hidePopup()
+{
+    QComboBox::hidePopup();
+    update();
+}
+
+bool FlatComboBox::isPopupOpen() const
+{
+    return view()->isVisible();
+}
+
+QRect FlatComboBox::buttonRect() const
+{
+    return QRect(width() - ButtonWidth, 0, ButtonWidth, height());
+}
+
+QRect FlatComboBox::editRect() const
+{
+    // Inside the outline and a one-pixel inner frame, left of the button.
+    return QRect(2, 2, width() - ButtonWidth - 3, height() - 4);
+}
+
+void FlatComboBox::placeEditor()
+{
+    if (lineEdit() && lineEdit()->geometry() != editRect())
+        lineEdit()->setGeometry(editRect());
+}
+
+bool FlatComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    // QComboBox places its editor where the style would; keep it ours.
+    if (watched == lineEdit() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeEditor();
+    return QComboBox::eventFilter(watched, event);
+}
+
+void FlatComboBox::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && buttonRect().contains(event->position().toPoint())) {
+        showPopup();
+        event->accept();
+        return;
+    }
+    QComboBox::mousePressEvent(event);
+}
+
+void FlatComboBox::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(QColor(BorderColor));
+    p.setBrush(QColor(FieldColor));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+
+    const QRect button = buttonRect();
+    p.setBrush(QColor(ArrowBackgroundColor));
+    p.drawRect(button.adjusted(0, 0, -1, -1));
+
+    // A small triangle, pointing up while the list is open.
+    const QPoint c = button.center();
+    const int dir = isPopupOpen() ? -1 : 1;
+    const QPolygon arrow{QPoint(c.x() - 2, c.y() - dir), QPoint(c.x() + 2, c.y() - dir),
+                         QPoint(c.x(), c.y() + dir)};
+    p.setPen(QColor(ArrowColor));
+    p.setBrush(QColor(ArrowColor));
+    p.drawPolygon(arrow);
+}

@@ -1,0 +1,55 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#include "flat/flatedit.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include <limits>
+
+namespace {
+
+constexpr QRgb BorderColor = 0x595959;
+constexpr QRgb FlatColor = 0xD6D6D6;
+constexpr QRgb FocusedColor = 0xDDDDDD;
+
+// The outline and the inner frame, both one pixel, lie around the text.
+constexpr int TextMargin = 1;
+
+} // namespace
+
+FlatEdit::FlatEdit(QWidget *parent)
+    : QLineEdit(parent)
+{
+    setFrame(false);
+    setMaxLength(std::numeric_limits<int>::max());
+    setAttribute(Qt::WA_Hover);
+    setTextMargins(TextMargin, TextMargin, TextMargin, TextMargin);
+
+    // The field is ours to paint; the style's panel must not cover it.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    setPalette(pal);
+}
+
+bool FlatEdit::isLit() const
+{
+    return hasFocus() || (underMouse() && isActiveWindow());
+}
+
+void FlatEdit::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter p(this);
+        p.setPen(QColor(BorderColor));
+        p.setBrush(QColor(isLit() ? FocusedColor : FlatColor));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    QLineEdit::paintEvent(event);
+}
+
+void FlatEdit::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange)
+        update();
+    QLineEdit::changeEvent(event);
+}

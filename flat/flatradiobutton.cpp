@@ -1,0 +1,125 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#include "flat/flatradiobutton.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr QRgb Color = 0x8F8F8F;
+constexpr QRgb FocusedColor = 0xD6D6D6;
+constexpr QRgb DownColor = 0xA2A2A2;
+constexpr QRgb BorderColor = 0x595959;
+constexpr QRgb DotColor = 0x000000;
+
+bool takesFocusFromArrows(const QWidget *w, const QWidget *window)
+{
+    // Like Tab's own walk, but a widget need not be a tab stop: clicking
+    // it would focus it, so an arrow key may too.
+    return w->focusPolicy() != Qt::NoFocus && !w->focusProxy() && w->isEnabled()
+        && w->isVisibleTo(window) && w->window() == window;
+}
+
+} // namespace
+
+FlatRadioButton::FlatRadioButton(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setAutoExclusive(true);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    updateTabStop(isChecked());
+    connect(this, &QAbstractButton::toggled, this, &FlatRadioButton::updateTabStop);
+}
+
+void FlatRadioButton::updateTabStop(bool checked)
+{
+    setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+QSize FlatRadioButton::sizeHint() const
+{
+    const QSize caption = fontMetrics().size(Qt::TextShowMnemonic, text());
+    return QSize(CircleSize + CaptionGap + caption.width(), qMax(CircleSize, caption.height()) + 4);
+}
+
+void FlatRadioButton::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        moveFocus(true);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        moveFocus(false);
+        break;
+    case Qt::Key_Space:
+        break; // never checks
+    default:
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void FlatRadioButton::keyReleaseEvent(QKeyEvent *event)
+{
+    // QAbstractButton would click on the release of Space.
+    if (event->key() == Qt::Key_Space)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void FlatRadioButton::moveFocus(bool forward)
+{
+    const QWidget *win = window();
+    QWidget *w = this;
+    for (;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == this)
+            return;
+        if (takesFocusFromArrows(w, win)) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+void FlatRadioButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange)
+        update();
+    QAbstractButton::changeEvent(event);
+}
+
+void FlatRadioButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(Color));
+
+    QColor circle(Color);
+    if (isDown())
+        circle = QColor(DownColor);
+    else if (hasFocus() || (underMouse() && isActiveWindow()))
+        circle = QColor(FocusedColor);
+
+    const QRect ring(0, (height() - CircleSize) / 2, CircleSize, CircleSize);
+    p.setPen(QColor(BorderColor));
+    p.setBrush(circle);
+    p.drawEllipse(ring.adjusted(0, 0, -1, -1));
+
+    if (isChecked()) {
+        const QRect dot(ring.x() + (CircleSize - DotSize) / 2, ring.y() + (CircleSize - DotSize) / 2,
+                        DotSize, DotSize);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(DotColor));
+        p.drawEllipse(dot);
+    }
+
+    const QRect caption = rect().adjusted(CircleSize + CaptionGap, 0, 0, 0);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, text());
+}

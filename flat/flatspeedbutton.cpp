@@ -1,0 +1,101 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#include "flat/flatspeedbutton.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr QRgb Color = 0x8F8F8F;
+constexpr QRgb FocusedColor = 0x9F9F9F;
+constexpr QRgb DownColor = 0x646464;
+constexpr QRgb BorderColor = 0x7E7E7E;
+constexpr QRgb HighLightColor = 0xFFFFFF;
+constexpr QRgb ShadowColor = 0x000000;
+
+constexpr int Padding = 4;
+
+// A one-pixel ring: left and top in one colour, right and bottom in the other.
+void drawBevel(QPainter &p, const QRect &r, const QColor &topLeft, const QColor &bottomRight)
+{
+    p.setPen(topLeft);
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(bottomRight);
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+}
+
+} // namespace
+
+FlatSpeedButton::FlatSpeedButton(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+}
+
+QSize FlatSpeedButton::contentSize() const
+{
+    const QSize caption = fontMetrics().size(Qt::TextShowMnemonic, text());
+    if (icon().isNull())
+        return caption;
+    const QSize glyph = iconSize();
+    const int gap = text().isEmpty() ? 0 : GlyphSpacing;
+    return QSize(glyph.width() + gap + caption.width(), qMax(glyph.height(), caption.height()));
+}
+
+QSize FlatSpeedButton::sizeHint() const
+{
+    return contentSize() + QSize(2 * Padding, 2 * Padding);
+}
+
+void FlatSpeedButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange)
+        update();
+    QAbstractButton::changeEvent(event);
+}
+
+void FlatSpeedButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRect frame = rect().adjusted(0, 0, -1, -1);
+    const bool pressed = isDown();
+    const bool hovered = underMouse() && isActiveWindow();
+
+    if (pressed) {
+        p.fillRect(rect(), QColor(DownColor));
+        drawBevel(p, frame, QColor(ShadowColor), QColor(HighLightColor));
+    } else if (hovered) {
+        p.fillRect(rect(), QColor(FocusedColor));
+        drawBevel(p, frame, QColor(HighLightColor), QColor(ShadowColor));
+    } else {
+        p.fillRect(rect(), QColor(Color));
+        p.setPen(QColor(BorderColor));
+        p.drawRect(frame);
+    }
+
+    // Glyph and caption as one group, centred; pressed, it sinks by a pixel.
+    const QSize content = contentSize();
+    QPoint origin((width() - content.width()) / 2, (height() - content.height()) / 2);
+    if (pressed)
+        origin += QPoint(1, 1);
+
+    int captionLeft = origin.x();
+    if (!icon().isNull()) {
+        const QSize glyph = iconSize();
+        const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+        const QPixmap pixmap = icon().pixmap(glyph, devicePixelRatio(), mode);
+        const QRect glyphRect(QPoint(origin.x(), origin.y() + (content.height() - glyph.height()) / 2), glyph);
+        p.drawPixmap(glyphRect, pixmap);
+        captionLeft += glyph.width() + GlyphSpacing;
+    }
+    if (!text().isEmpty()) {
+        const QRect caption(captionLeft, origin.y(), content.width() - (captionLeft - origin.x()),
+                            content.height());
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        p.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, text());
+    }
+}
