@@ -10,8 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdint>
 #include <cstring>
-#include <memory>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -151,6 +152,7 @@ private slots:
     void staleLockFileIgnored();
     void blankInputChangesNothing_data();
     void blankInputChangesNothing();
+    void otherEndReadsSlowly();
     void otherEndNeverReads();
     void otherEndGoneDuringPrompt();
     void manyDialsLeaveNoDescriptor();
@@ -457,6 +459,26 @@ void TestDial::blankInputChangesNothing()
     QVERIFY(view.prompts.isEmpty());
     QVERIFY(view.openFailures.isEmpty());
     QCOMPARE(pty.readFor(Silence), QByteArray());
+}
+
+// A command longer than the port buffers goes out whole, in one write call
+// that waits for room as the other end takes the bytes.
+void TestDial::otherEndReadsSlowly()
+{
+    PseudoTerminal pty;
+    QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
+    const QString number(1 << 18, u'7');
+    const QByteArray expected = dial::commandBytes(number, DialMode::Pulse) + CancelAndHangUp;
+
+    QByteArray arrived;
+    std::thread reader([&] { arrived = pty.readUntil(expected.size(), 60s); });
+    RecordingView view;
+    dial::runDial({pty.slavePath(), number, DialMode::Pulse}, view, 60s);
+    reader.join();
+
+    QCOMPARE(view.status.last(), dial::TextReleased);
+    QCOMPARE(arrived.size(), expected.size());
+    QVERIFY(arrived == expected);
 }
 
 // A port that takes no more (flow control, nobody reading) gives up each write
