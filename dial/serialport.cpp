@@ -20,6 +20,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace dial {
@@ -50,12 +51,22 @@ SerialPort::OpenError errorForErrno(int err)
     }
 }
 
-// Something that exists but is no character device (a FIFO or socket gives
-// ENXIO on a non-blocking write-only open, a directory EISDIR).
-bool existsAsOtherThanCharDevice(const QByteArray &path)
+// Whether path is plainly no terminal, so that it is not even opened: opening
+// alone is seen by a FIFO's reader, and sets some devices going (a watchdog, a
+// tape drive). Devices that sysfs does not list, pseudo-terminals among them,
+// are left to tcgetattr to judge once open.
+bool plainlyNoTerminal(const QByteArray &path)
 {
     struct stat st{};
-    return ::stat(path.constData(), &st) == 0 && !S_ISCHR(st.st_mode);
+    if (::stat(path.constData(), &st) != 0)
+        return false;
+    if (!S_ISCHR(st.st_mode))
+        return true;
+    const QByteArray subsystem = "/sys/dev/char/" + QByteArray::number(major(st.st_rdev)) + ':'
+        + QByteArray::number(minor(st.st_rdev)) + "/subsystem";
+    char target[PATH_MAX];
+    const ssize_t size = ::readlink(subsystem.constData(), target, sizeof target);
+    return size > 0 && !QByteArrayView(target, size).endsWith("/tty");
 }
 
 int pollTimeout(Clock::time_point deadline)
@@ -139,9 +150,7 @@ bool SerialPort::open(const QString &portName)
     if (path.isEmpty())
         return fail(-1, OpenError::NoSuchName, 0);
 
-    // Not even opened when it is plainly no device: opening a FIFO alone is
-    // seen by the program reading it.
-    if (existsAsOtherThanCharDevice(path))
+    if (plainlyNoTerminal(path))
         return fail(-1, OpenError::NotATerminal, ENOTTY);
 
     int handle;
@@ -150,7 +159,8 @@ bool SerialPort::open(const QString &portName)
     } while (handle < 0 && errno == EINTR);
     if (handle < 0) {
         const int err = errno;
-        if ((err == ENXIO || err == EISDIR) && existsAsOtherThanCharDevice(path))
+        // A FIFO or socket that appeared since gives ENXIO here.
+        if ((err == ENXIO || err == EISDIR) && plainlyNoTerminal(path))
             return fail(-1, OpenError::NotATerminal, err);
         return fail(-1, errorForErrno(err), err);
     }
