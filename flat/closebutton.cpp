@@ -41,14 +41,13 @@ void CloseButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), QColor(Color));
 
-    const QRect frame = rect().adjusted(0, 0, -1, -1);
     const bool pressed = isDown();
     // Held down but dragged off the button, it shows idle, not raised.
     const bool raised = !pressed && underMouse() && !(QGuiApplication::mouseButtons() & Qt::LeftButton);
     if (pressed)
-        drawEdge(p, frame, palette().color(QPalette::Dark), palette().color(QPalette::Light));
+        drawEdge(p, rect(), palette().color(QPalette::Dark), palette().color(QPalette::Light));
     else if (raised)
-        drawEdge(p, frame, palette().color(QPalette::Light), palette().color(QPalette::Dark));
+        drawEdge(p, rect(), palette().color(QPalette::Light), palette().color(QPalette::Dark));
 
     if (icon().isNull())
         return;

@@ -29,6 +29,16 @@ public:
     }
 };
 
+// The box paints the field; the editor only its text.
+void clearEditorBase(QLineEdit *edit)
+{
+    QPalette field = edit->palette();
+    if (field.color(QPalette::Base) == Qt::transparent)
+        return;
+    field.setColor(QPalette::Base, Qt::transparent);
+    edit->setPalette(field);
+}
+
 } // namespace
 
 FlatComboBox::FlatComboBox(QWidget *parent)
@@ -43,10 +53,7 @@ FlatComboBox::FlatComboBox(QWidget *parent)
 
     QLineEdit *edit = lineEdit();
     edit->setCursor(Qt::PointingHandCursor);
-    // The box paints the field; the editor only its text.
-    QPalette field = edit->palette();
-    field.setColor(QPalette::Base, Qt::transparent);
-    edit->setPalette(field);
+    clearEditorBase(edit);
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textEdited, this, &FlatComboBox::userChanged);
     connect(this, &QComboBox::activated, this, &FlatComboBox::userChanged);
@@ -98,6 +105,9 @@ bool FlatComboBox::eventFilter(QObject *watched, QEvent *event)
     // QComboBox places its editor where the style would; keep it ours.
     if (watched == lineEdit() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         placeEditor();
+    // ... and hands it its own palette whenever that changes.
+    if (watched == lineEdit() && event->type() == QEvent::PaletteChange)
+        clearEditorBase(lineEdit());
     return QComboBox::eventFilter(watched, event);
 }
 

@@ -61,20 +61,19 @@ void FlatSpeedButton::changeEvent(QEvent *event)
 void FlatSpeedButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QRect frame = rect().adjusted(0, 0, -1, -1);
     const bool pressed = isDown();
     const bool hovered = underMouse() && isActiveWindow();
 
     if (pressed) {
         p.fillRect(rect(), QColor(DownColor));
-        drawBevel(p, frame, QColor(ShadowColor), QColor(HighLightColor));
+        drawBevel(p, rect(), QColor(ShadowColor), QColor(HighLightColor));
     } else if (hovered) {
         p.fillRect(rect(), QColor(FocusedColor));
-        drawBevel(p, frame, QColor(HighLightColor), QColor(ShadowColor));
+        drawBevel(p, rect(), QColor(HighLightColor), QColor(ShadowColor));
     } else {
         p.fillRect(rect(), QColor(Color));
         p.setPen(QColor(BorderColor));
-        p.drawRect(frame);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 
     // Glyph and caption as one group, centred; pressed, it sinks by a pixel.

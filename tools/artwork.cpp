@@ -101,12 +101,14 @@ void drawBar(Canvas &c, int top, int left, int right, const Dividers &dividers)
     c.row(top + 3, left, right, Black);
 }
 
-// "Kuvora" in black without smoothing, as large as fits the title box.
+// "Kuvora" in black, as large as fits the title box. The letters are drawn
+// smooth and then cut at half cover: plain black on the band's grey, without
+// the ragged shapes of hinted monochrome text.
 void drawTitle(QImage &image)
 {
     QFont font(TitleFont);
     font.setBold(true);
-    font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferNoHinting);
     if (!QFontInfo(font).exactMatch())
         std::fprintf(stderr, "kuvora-artwork: font \"%s\" not found, the title uses \"%s\"\n",
                      qPrintable(TitleFont), qPrintable(QFontInfo(font).family()));
@@ -117,6 +119,7 @@ void drawTitle(QImage &image)
         text.fill(Qt::transparent);
         {
             QPainter p(&text);
+            p.setRenderHint(QPainter::TextAntialiasing);
             p.setFont(font);
             p.setPen(Qt::black);
             p.drawText(10, 40, TitleText);
@@ -124,14 +127,16 @@ void drawTitle(QImage &image)
         QRect ink;
         for (int y = 0; y < text.height(); ++y)
             for (int x = 0; x < text.width(); ++x)
-                if (qAlpha(text.pixel(x, y)) != 0)
+                if (qAlpha(text.pixel(x, y)) >= 128)
                     ink |= QRect(x, y, 1, 1);
         if (ink.width() > TitleBox.width() || ink.height() > TitleBox.height())
             continue;
-        QPainter p(&image);
         const QPoint at(TitleBox.left() + (TitleBox.width() - ink.width()) / 2,
                         TitleBox.top() + (TitleBox.height() - ink.height()) / 2);
-        p.drawImage(at, text, ink);
+        for (int y = ink.top(); y <= ink.bottom(); ++y)
+            for (int x = ink.left(); x <= ink.right(); ++x)
+                if (qAlpha(text.pixel(x, y)) >= 128)
+                    image.setPixel(at + QPoint(x, y) - ink.topLeft(), 0xFF000000 | Black);
         return;
     }
 }
