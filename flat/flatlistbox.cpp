@@ -1,6 +1,8 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "flat/flatlistbox.h"
 
+#include "flat/flataccessible.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -37,6 +39,7 @@ constexpr int WheelStep = 120;
 FlatListBox::FlatListBox(QWidget *parent)
     : QWidget(parent)
 {
+    FlatListBoxAccessible::install();
     setFocusPolicy(Qt::ClickFocus);
 }
 

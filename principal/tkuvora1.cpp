@@ -27,6 +27,14 @@ constexpr QColor PanelGrey{0x8F, 0x8F, 0x8F};
 const QString TitleText = QStringLiteral("Kuvora");
 const QString MessageCaption = QStringLiteral("Informação");
 
+// Names a screen reader speaks for the controls that show none of their own.
+void nameControlsForAssistiveTech(Ui::Tkuvora1 &ui)
+{
+    ui.Label3->setBuddy(ui.telefone); // the field is read as "Telefone:"
+    ui.Sairbt->setAccessibleName(QStringLiteral("Fechar"));
+    ui.Status->setAccessibleName(QStringLiteral("Status"));
+}
+
 } // namespace
 
 Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
@@ -58,6 +66,7 @@ Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
     setWindowIcon(artwork::mainIcon());
 
     Status->addItem(QStringLiteral("Status"));
+    nameControlsForAssistiveTech(*this);
 
     connect(Discar, &QAbstractButton::clicked, this, &Tkuvora1::DiscarClick);
     connect(Sairbt, &QAbstractButton::clicked, this, &QWidget::close);
