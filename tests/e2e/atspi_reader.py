@@ -1,0 +1,110 @@
+#!/usr/bin/python3
+# Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+"""Reads Kuvora through AT-SPI, as a screen reader does.
+
+Usage:
+  atspi_reader.py show SECONDS WINDOW   prints the window of that name as a
+                                        screen reader learns it, one object a line
+  atspi_reader.py follow SECONDS        prints "ready", then each change of the
+                                        status list's lines as it is told, until
+                                        stopped or SECONDS have passed
+
+SECONDS bounds the wait for the program to appear on the accessibility bus.
+Runs on Debian's system Python with python3-pyatspi.
+"""
+
+import sys
+import time
+
+import pyatspi
+from gi.repository import Atspi, GLib
+
+APPLICATION = "kuvora"
+MAIN_WINDOW = "Kuvora"
+STATES = ((pyatspi.STATE_CHECKED, "checked"),
+          (pyatspi.STATE_FOCUSED, "focused"),
+          (pyatspi.STATE_SELECTED, "selected"))
+
+
+def find_window(name, seconds):
+    deadline = time.monotonic() + seconds
+    while True:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is None or app.name != APPLICATION:
+                continue
+            for window in app:
+                if window is not None and window.name == name:
+                    return window
+        if time.monotonic() > deadline:
+            sys.exit(f"no window {name!r} of {APPLICATION!r} on the accessibility bus")
+        time.sleep(0.1)
+
+
+def text_of(obj):
+    try:
+        return obj.queryText().getText(0, -1)
+    except NotImplementedError:
+        return None
+
+
+# role "name" = "text" states, where the text is shown when it is not the
+# name, and "hidden" marks what is not on the screen (closed lists, lines
+# scrolled out of view).
+def describe(obj):
+    line = Atspi.role_get_name(obj.getRole())
+    if obj.name:
+        line += f' "{obj.name}"'
+    text = text_of(obj)
+    if text and text != obj.name:
+        line += f' = "{text}"'
+    state = obj.getState()
+    line += "".join(f" {word}" for flag, word in STATES if state.contains(flag))
+    if not state.contains(pyatspi.STATE_SHOWING):
+        line += " hidden"
+    return line
+
+
+def show(obj, depth=0):
+    print("  " * depth + describe(obj))
+    for child in obj:
+        if child is not None:
+            show(child, depth + 1)
+
+
+def follow(seconds):
+    window = find_window(MAIN_WINDOW, seconds)
+
+    def on_event(event):
+        if not event.type.startswith("object:children-changed"):
+            return
+        source = event.source
+        if source is None or source.getRole() != pyatspi.ROLE_LIST or source.name != "Status":
+            return
+        if event.type.minor == "add":
+            print(f"added {event.any_data.name}", flush=True)
+        else:
+            print("removed", flush=True)
+
+    # Qt tells of a child that goes only to listeners of state changes too, as
+    # screen readers are.
+    pyatspi.Registry.registerEventListener(on_event, "object:children-changed",
+                                           "object:state-changed")
+    # The program learns of the new listener from the registry before it can
+    # answer this call: from here on it tells of the changes.
+    window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    print("ready", flush=True)
+    GLib.timeout_add_seconds(seconds, pyatspi.Registry.stop)
+    pyatspi.Registry.start()
+
+
+def main(argv):
+    if len(argv) == 4 and argv[1] == "show":
+        show(find_window(argv[3], float(argv[2])))
+    elif len(argv) == 3 and argv[1] == "follow":
+        follow(int(argv[2]))
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
