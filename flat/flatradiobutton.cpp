@@ -4,6 +4,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <array>
+#include <string_view>
+
 namespace {
 
 constexpr QRgb Color = 0x8F8F8F;
@@ -11,6 +14,39 @@ constexpr QRgb FocusedColor = 0xD6D6D6;
 constexpr QRgb DownColor = 0xA2A2A2;
 constexpr QRgb BorderColor = 0x595959;
 constexpr QRgb DotColor = 0x000000;
+
+// The circle and the dot, pixel by pixel: '#' is the outline or the dot,
+// '.' the inside of the circle.
+constexpr std::array<std::string_view, FlatRadioButton::CircleSize> CircleMask{
+    "   ####   ",
+    " ##....## ",
+    " #......# ",
+    "#........#",
+    "#........#",
+    "#........#",
+    "#........#",
+    " #......# ",
+    " ##....## ",
+    "   ####   ",
+};
+constexpr std::array<std::string_view, FlatRadioButton::DotSize> DotMask{
+    " ## ",
+    "####",
+    "####",
+    " ## ",
+};
+
+template<size_t Rows>
+void drawMask(QPainter &p, QPoint at, const std::array<std::string_view, Rows> &mask, char which,
+              const QColor &colour)
+{
+    for (int y = 0; y < int(Rows); ++y) {
+        for (int x = 0; x < int(mask[y].size()); ++x) {
+            if (mask[y][x] == which)
+                p.fillRect(at.x() + x, at.y() + y, 1, 1, colour);
+        }
+    }
+}
 
 bool takesFocusFromArrows(const QWidget *w, const QWidget *window)
 {
@@ -106,17 +142,12 @@ void FlatRadioButton::paintEvent(QPaintEvent *)
     else if (hasFocus() || (underMouse() && isActiveWindow()))
         circle = QColor(FocusedColor);
 
-    const QRect ring(0, (height() - CircleSize) / 2, CircleSize, CircleSize);
-    p.setPen(QColor(BorderColor));
-    p.setBrush(circle);
-    p.drawEllipse(ring.adjusted(0, 0, -1, -1));
-
+    const QPoint ring(0, (height() - CircleSize) / 2);
+    drawMask(p, ring, CircleMask, '.', circle);
+    drawMask(p, ring, CircleMask, '#', QColor(BorderColor));
     if (isChecked()) {
-        const QRect dot(ring.x() + (CircleSize - DotSize) / 2, ring.y() + (CircleSize - DotSize) / 2,
-                        DotSize, DotSize);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(DotColor));
-        p.drawEllipse(dot);
+        const int inset = (CircleSize - DotSize) / 2;
+        drawMask(p, ring + QPoint(inset, inset), DotMask, '#', QColor(DotColor));
     }
 
     const QRect caption = rect().adjusted(CircleSize + CaptionGap, 0, 0, 0);
