@@ -185,9 +185,12 @@ bool SerialPort::open(const QString &portName)
     if (::ioctl(handle, TIOCEXCL) != 0)
         return fail(handle, OpenError::Other, errno);
 
-    // Output post-processing would turn the LF of the dial command into CR LF.
+    // Output post-processing would turn the LF of the dial command into CR LF,
+    // and echo would send the modem's own answers back to it, where a byte
+    // arriving while it dials cancels the dial.
     termios raw = settings;
     raw.c_oflag &= ~tcflag_t(OPOST);
+    raw.c_lflag &= ~tcflag_t(ECHO | ECHONL);
     if (::tcsetattr(handle, TCSANOW, &raw) != 0) {
         const int err = errno;
         ::ioctl(handle, TIOCNXCL);

@@ -146,6 +146,7 @@ private slots:
     void successfulDial_data();
     void successfulDial();
     void portHeldOnlyDuringDial();
+    void modemAnswersAreNotEchoed();
     void failedOpen_data();
     void failedOpen();
     void staleLockFileIgnored_data();
@@ -219,6 +220,28 @@ void TestDial::successfulDial()
 
 // While the prompt is up the port is ours alone, with only output
 // post-processing switched off; afterwards it is free and as it was. The
+
+// A modem echoes the command and answers "OK"; the terminal must not send
+// any of that back while the port is held: only the dial's own bytes go out.
+void TestDial::modemAnswersAreNotEchoed()
+{
+    PseudoTerminal pty;
+    QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
+    RecordingView view;
+    QByteArray atPrompt;
+    view.onPrompt = [&] {
+        atPrompt = receive(pty, 9);
+        const QByteArray answer("ATDT123\r\r\nOK\r\n");
+        QCOMPARE(::write(pty.masterFd(), answer.constData(), size_t(answer.size())), ssize_t(answer.size()));
+        atPrompt += pty.readFor(Silence);
+    };
+
+    dial::runDial({pty.slavePath(), QStringLiteral("123"), DialMode::Tone}, view);
+
+    QCOMPARE(atPrompt, QByteArray("ATDT123\r\n"));
+    QCOMPARE(receive(pty, CancelAndHangUp.size()), CancelAndHangUp);
+}
+
 // test's own slave descriptor, opened first, does not stand in the way.
 void TestDial::portHeldOnlyDuringDial()
 {
@@ -228,6 +251,7 @@ void TestDial::portHeldOnlyDuringDial()
     QVERIFY(pty.settings(&before));
     termios expectedDuring = before;
     expectedDuring.c_oflag &= ~tcflag_t(OPOST);
+    expectedDuring.c_lflag &= ~tcflag_t(ECHO | ECHONL);
 
     RecordingView view;
     termios during{};
