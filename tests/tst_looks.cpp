@@ -69,6 +69,7 @@ private Q_SLOTS:
     void windowAtStart_data();
     void windowAtStart();
     void arrowsFollowTheScroll();
+    void windowIcon();
 };
 
 void TestLooks::initTestCase()
@@ -456,6 +457,20 @@ void TestLooks::arrowsFollowTheScroll()
 
     QTest::mouseClick(status, Qt::LeftButton, {}, status->bottomStripRect().center());
     QCOMPARE(arrows(), QStringLiteral("000000 808080"));
+}
+
+// The main icon, at the sizes it is drawn in.
+void TestLooks::windowIcon()
+{
+    Window win;
+    const QIcon icon = win.w->windowIcon();
+    for (int size : {32, 64, 128}) {
+        const QImage expected = QImage(QStringLiteral(":/resources/kuvora-%1.png").arg(size))
+                                    .convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!expected.isNull());
+        QCOMPARE(icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+                 expected);
+    }
 }
 
 QTEST_MAIN(TestLooks)
