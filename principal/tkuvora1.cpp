@@ -4,9 +4,16 @@
 #include "principal/artwork.h"
 #include "principal/optionscan.h"
 
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -26,6 +33,58 @@ constexpr QColor PanelGrey{0x8F, 0x8F, 0x8F};
 
 const QString TitleText = QStringLiteral("Kuvora");
 const QString MessageCaption = QStringLiteral("Informação");
+
+// Its lines are separated by a carriage return each, no line feed.
+const QString AboutText = QStringLiteral("Kuvora - Componente para discagem de telefones\r"
+                                         "Versão " KUVORA_VERSION "\r"
+                                         "\r"
+                                         "Componente do Orvandel");
+
+// The information box with one "OK", centred on its screen: Qt would centre a
+// box without a parent over the active window.
+class InformationBox final : public QMessageBox
+{
+public:
+    InformationBox(const QString &text, QScreen *screen)
+        : QMessageBox(QMessageBox::Information, MessageCaption, text, QMessageBox::Ok)
+    {
+        setWindowModality(Qt::ApplicationModal);
+        setTextFormat(Qt::PlainText);
+        if (screen)
+            setScreen(screen);
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        // The box takes its final size here.
+        QMessageBox::showEvent(event);
+        if (const QScreen *s = screen()) {
+            const QRect area = s->geometry();
+            const QSize outer = frameGeometry().size();
+            move(area.x() + (area.width() - outer.width()) / 2,
+                 area.y() + (area.height() - outer.height()) / 2);
+        }
+    }
+};
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // Names a screen reader speaks for the controls that show none of their own.
 void nameControlsForAssistiveTech(Ui::Tkuvora1 &ui)
@@ -68,18 +127,31 @@ Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
     Status->addItem(QStringLiteral("Status"));
     nameControlsForAssistiveTech(*this);
 
-    connect(Discar, &QAbstractButton::clicked, this, &Tkuvora1::DiscarClick);
-    connect(Sairbt, &QAbstractButton::clicked, this, &QWidget::close);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Sobre1 = PopupMenu1->addAction(QStringLiteral("So&bre..."));
+    Sobre1->setObjectName(QStringLiteral("Sobre1"));
+    // Drawn on the picture, yet they hand no menu request on to it.
+    for (QWidget *w : std::initializer_list<QWidget *>{Discar, Label3, Sairbt})
+        w->setContextMenuPolicy(Qt::PreventContextMenu);
 
-    // D alone clicks "Discar" while a control that takes no typed text has the focus.
-    for (QWidget *w : std::initializer_list<QWidget *>{Tom, Pulso, Status})
-        w->installEventFilter(this);
+    connect(Discar, &QAbstractButton::clicked, this, &Tkuvora1::DiscarClick);
+    connect(Sairbt, &QAbstractButton::clicked, this, &Tkuvora1::SairbtClick);
+    connect(porta, &FlatComboBox::userChanged, this, &Tkuvora1::portaChange);
+    connect(Sobre1, &QAction::triggered, this, &Tkuvora1::Sobre1Click);
+
+    // Key preview, the drag band and the pointer over the picture and the
+    // number field; the port box's open list is a window of its own.
+    qApp->installEventFilter(this);
 
     telefone->setFocus();
     FormCreate(arguments);
 }
 
-Tkuvora1::~Tkuvora1() = default;
+Tkuvora1::~Tkuvora1()
+{
+    qApp->removeEventFilter(this);
+}
 
 void Tkuvora1::FormWindowStyle()
 {
@@ -135,17 +207,204 @@ void Tkuvora1::DiscarClick()
                   *this);
 }
 
+bool Tkuvora1::FormHitTest(QPoint windowPoint, const QRect &closeButton, QSize windowSize)
+{
+    const int x = windowPoint.x();
+    const int y = windowPoint.y();
+    if (x < 0 || x >= windowSize.width() || y < 0 || y >= DragBandHeight)
+        return false;
+    const bool reachesButton = closeButton.left() < x && x < closeButton.left() + closeButton.width()
+                               && closeButton.top() < y && y < closeButton.top() + closeButton.height();
+    return !reachesButton;
+}
+
+bool Tkuvora1::inDragBand(QPoint windowPoint) const
+{
+    return FormHitTest(windowPoint, Sairbt->geometry(), size());
+}
+
 bool Tkuvora1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const auto mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-        if (key->key() == Qt::Key_D && mods == Qt::NoModifier) {
+    const QEvent::Type type = event->type();
+    if (!isUserInput(type) || !ownsInputOf(watched))
+        return QWidget::eventFilter(watched, event);
+    // Qt keeps input away from a window that a modal box blocks; events sent
+    // straight to its widgets must not get round that either.
+    if (blockedByModal())
+        return true;
+
+    switch (type) {
+    case QEvent::ShortcutOverride:
+        // Esc and Enter come to FormKeyDown as key presses: no shortcut, and
+        // not the open list, which would take its highlighted entry here.
+        if (isFormKey(static_cast<const QKeyEvent &>(*event))) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress: {
+        const auto &key = static_cast<const QKeyEvent &>(*event);
+        if (FormKeyDown(key))
+            return true;
+        if (watched == telefone && telefoneKeyPress(key))
+            return true;
+        // D alone clicks "Discar" while a control that takes no typed text has the focus.
+        const auto mods = key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        if ((watched == Tom || watched == Pulso || watched == Status) && key.key() == Qt::Key_D
+            && mods == Qt::NoModifier) {
             Discar->click();
             return true;
         }
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        if (watched == Image1 || watched == Sairbt)
+            return dragBandMouse(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event));
+        if (watched == telefone && type == QEvent::MouseMove)
+            telefoneMouseMove();
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool Tkuvora1::ownsInputOf(QObject *receiver) const
+{
+    if (!receiver->isWidgetType())
+        return false;
+    const QWidget *window = static_cast<QWidget *>(receiver)->window();
+    return window == this || window == porta->view()->window();
+}
+
+bool Tkuvora1::blockedByModal() const
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal != this;
+}
+
+bool Tkuvora1::isFormKey(const QKeyEvent &key)
+{
+    switch (key.key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Tkuvora1::FormKeyDown(const QKeyEvent &key)
+{
+    switch (key.key()) {
+    case Qt::Key_Escape:
+        porta->hidePopup();
+        close();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // An entry that the open list merely highlights is not taken: the
+        // dial uses the text in the box.
+        porta->hidePopup();
+        DiscarClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Tkuvora1::telefoneKeyPress(const QKeyEvent &key)
+{
+    // Enter never gets here (FormKeyDown has served it). A carriage return
+    // typed otherwise, as Ctrl+M, is not text either: it dials once.
+    if (!key.text().contains(QLatin1Char('\r')))
+        return false;
+    DiscarClick();
+    return true;
+}
+
+bool Tkuvora1::dragBandMouse(QWidget *target, QMouseEvent *mouse)
+{
+    const QPoint at = target->mapTo(this, mouse->position().toPoint());
+    const QPoint global = mouse->globalPosition().toPoint();
+    switch (mouse->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (mouse->button() != Qt::LeftButton || !inDragBand(at))
+            return false;
+        // The window manager moves the window where there is one; else the
+        // window follows the pointer until the button is released.
+        if (!windowHandle() || !windowHandle()->startSystemMove())
+            dragOffset = global - pos();
+        return true;
+    case QEvent::MouseMove:
+        if (dragOffset) {
+            if (mouse->buttons() & Qt::LeftButton)
+                move(global - *dragOffset);
+            else
+                dragOffset.reset();
+            return true;
+        }
+        // The band is title bar: the pointer there is not over the picture.
+        if (target == Image1 && !inDragBand(at))
+            Image1MouseMove();
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (dragOffset && mouse->button() == Qt::LeftButton) {
+            dragOffset.reset();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void Tkuvora1::SairbtClick()
+{
+    close();
+}
+
+void Tkuvora1::Image1MouseMove()
+{
+    Image1PopupMenu = PopupMenu1;
+}
+
+void Tkuvora1::telefoneMouseMove()
+{
+    Image1PopupMenu = nullptr;
+}
+
+void Tkuvora1::portaChange()
+{
+    Image1PopupMenu = nullptr;
+}
+
+void Tkuvora1::contextMenuEvent(QContextMenuEvent *event)
+{
+    // What reaches the window lands on the picture: requests over the picture
+    // itself and those that the radio buttons and the status list pass on.
+    if (event->reason() == QContextMenuEvent::Mouse && Image1PopupMenu)
+        Image1PopupMenu->popup(event->globalPos());
+}
+
+void Tkuvora1::Sobre1Click()
+{
+    QApplication::beep();
+    showInformation(AboutText);
+}
+
+void Tkuvora1::showInformation(const QString &text)
+{
+    // A carriage return starts a new line; a plain-text label breaks only at "\n".
+    QString shown = text;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    InformationBox box(shown, screen());
+    box.exec();
 }
 
 void Tkuvora1::clearStatus()
@@ -160,8 +419,5 @@ void Tkuvora1::appendStatus(const QString &line)
 
 void Tkuvora1::promptUser(const QString &text)
 {
-    QMessageBox box(QMessageBox::Information, MessageCaption, text, QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    showInformation(text);
 }

@@ -4,8 +4,16 @@
 #include "dial/dialprocedure.h"
 #include "ui_tkuvora1.h"
 
+#include <QPoint>
 #include <QStringList>
 #include <QWidget>
+
+#include <optional>
+
+class QAction;
+class QKeyEvent;
+class QMenu;
+class QMouseEvent;
 
 // The dialler's one window. Its controls come from the form layout and are
 // members under their own names (telefone, porta, Tom, Pulso, Status, ...).
@@ -14,10 +22,19 @@ class Tkuvora1 final : public QWidget, private Ui::Tkuvora1, private dial::DialV
     Q_OBJECT
 public:
     static constexpr QSize WindowSize{278, 152};
+    // The top rows stand in for a title bar: dragging them moves the window.
+    static constexpr int DragBandHeight = 21;
 
     // arguments: the command line after the program's own name.
     explicit Tkuvora1(const QStringList &arguments = {}, QWidget *parent = nullptr);
     ~Tkuvora1() override;
+
+    // Whether a point of a window of the given size lies in its drag band:
+    // rows 0 to 20, except where the pointer reaches the close button, which
+    // is strictly inside the button's edges (its left column and top row are
+    // band).
+    static bool FormHitTest(QPoint windowPoint, const QRect &closeButton,
+                            QSize windowSize = WindowSize);
 
     void setVisible(bool visible) override;
 
@@ -26,7 +43,10 @@ public Q_SLOTS:
     void DiscarClick();
 
 protected:
+    // Installed on the application: the window sees its keys before the
+    // focused control does, the port box's open list included.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void FormWindowStyle();
@@ -34,10 +54,33 @@ private:
     void FormShow();
     void centreOnScreen();
 
+    static bool isFormKey(const QKeyEvent &key);
+    bool FormKeyDown(const QKeyEvent &key);
+    bool telefoneKeyPress(const QKeyEvent &key);
+    void SairbtClick();
+    void Image1MouseMove();
+    void telefoneMouseMove();
+    void portaChange();
+    void Sobre1Click();
+
+    bool inDragBand(QPoint windowPoint) const;
+    bool dragBandMouse(QWidget *target, QMouseEvent *mouse);
+    bool ownsInputOf(QObject *receiver) const;
+    bool blockedByModal() const;
+    void showInformation(const QString &text);
+
     // dial::DialView
     void clearStatus() override;
     void appendStatus(const QString &line) override;
     void promptUser(const QString &text) override;
+
+    QMenu *PopupMenu1;
+    QAction *Sobre1;
+    // The picture's popup menu: PopupMenu1 while attached, else none.
+    QMenu *Image1PopupMenu = nullptr;
+    // Where the pointer holds the window while it follows the pointer itself
+    // (no window manager to move it).
+    std::optional<QPoint> dragOffset;
 
     bool autoDial = false;
     bool shownOnce = false;

@@ -1,0 +1,141 @@
+# Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash source-path=SCRIPTDIR
+#
+# The frameless window on a real X server, first with no window manager (the
+# window follows the pointer itself), then under openbox (which moves it):
+# a drag in the top 21 rows moves the window by the pointer's travel, one
+# from row 21 does not, one from the close button's left column does; a
+# right-click on the picture after the pointer has moved over it opens the
+# menu whose "So&bre..." shows the About box; the close button, Esc and the
+# window manager's close request end the program with status 0.
+#
+# Usage: window.sh KUVORA VMODEM
+
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+kuvora=$1
+
+# Window coordinates.
+band=(130 10)
+row21=(130 21)
+button_edge=(261 10)
+button=(267 10)
+picture=(100 140)
+
+# origin WINDOW: the window's top-left corner on the screen, as "X Y".
+origin() {
+    # shellcheck disable=SC2034 # set by the eval
+    local X Y WIDTH HEIGHT SCREEN WINDOW geometry
+    geometry=$(xdotool getwindowgeometry --shell "$1") || fail "window $1 is gone"
+    eval "$geometry"
+    echo "$X $Y"
+}
+
+window_at() { # window x y
+    [[ $(origin "$1") == "$2 $3" ]]
+}
+
+pointer_to() { # x y
+    xdotool mousemove "$1" "$2"
+    e2e_wait_until 30 "the pointer to reach $1,$2" e2e_pointer_at "$1" "$2"
+}
+
+# drag WINDOW X Y DX DY EXPECT_X EXPECT_Y: a left press at X,Y of the window,
+# the pointer carried by DX,DY over the screen, held until the window's
+# corner is at EXPECT_X,EXPECT_Y, then released there. While it waits, the
+# pointer twitches by a pixel and back: a window manager that takes the move
+# over after the pointer has already arrived still sees it move.
+drag() {
+    local window=$1 x=$2 y=$3 dx=$4 dy=$5 ex=$6 ey=$7 wx wy
+    read -r wx wy < <(origin "$window")
+    local sx=$((wx + x)) sy=$((wy + y))
+    local tx=$((sx + dx)) ty=$((sy + dy))
+    pointer_to "$sx" "$sy"
+    xdotool mousedown 1
+    xdotool mousemove $((sx + dx / 2)) $((sy + dy / 2))
+    xdotool mousemove "$tx" "$ty"
+    local deadline=$((SECONDS + 60))
+    until window_at "$window" "$ex" "$ey"; do
+        if ((SECONDS >= deadline)); then
+            xdotool mouseup 1
+            fail "a drag from $x,$y by $dx,$dy left the window at $(origin "$window"), not at $ex $ey"
+        fi
+        sleep 0.2
+        xdotool mousemove $((tx + 1)) "$ty" mousemove "$tx" "$ty"
+    done
+    xdotool mouseup 1
+}
+
+start_kuvora() {
+    e2e_spawn kuvora "$kuvora"
+    kuvora_pid=$e2e_pid
+    main=$(e2e_wait_window '^Kuvora$')
+    e2e_focus "$main"
+}
+
+# One pass over the window, with or without a window manager.
+run_pass() {
+    local how=$1 x y
+
+    start_kuvora
+    read -r x y < <(origin "$main")
+
+    drag "$main" "${band[@]}" 60 45 $((x + 60)) $((y + 45))
+    x=$((x + 60)) y=$((y + 45))
+
+    # Events arrive in order: had the drag from row 21 moved the window, the
+    # next drag, pressed where the band was, could not end where it should.
+    drag "$main" "${row21[@]}" 50 40 "$x" "$y"
+    drag "$main" "${band[@]}" -30 -20 $((x - 30)) $((y - 20))
+    x=$((x - 30)) y=$((y - 20))
+
+    drag "$main" "${button_edge[@]}" -40 25 $((x - 40)) $((y + 25))
+    x=$((x - 40)) y=$((y + 25))
+    e2e_running "$kuvora_pid" || fail "$how: a drag from the close button's left column ended the program"
+
+    # The menu is attached once the pointer has moved over the picture.
+    pointer_to $((x + picture[0] - 5)) $((y + picture[1]))
+    pointer_to $((x + picture[0])) $((y + picture[1]))
+    local windows_before
+    windows_before=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort)
+    xdotool click 3
+    e2e_wait_until 30 "$how: the menu to open" menu_opened "$windows_before"
+    e2e_key b
+    local about
+    about=$(e2e_wait_window '^Informa.*o$')
+    e2e_focus "$about"
+    e2e_key Return
+    e2e_wait_until 60 "$how: the About box to close" e2e_window_gone "$about"
+    e2e_running "$kuvora_pid" || fail "$how: kuvora ended with the About box"
+    window_at "$main" "$x" "$y" || fail "$how: the window moved during the About box"
+
+    e2e_click "$main" "${button[@]}"
+    e2e_wait_exit "$kuvora_pid" "$how: kuvora, after a click on the close button"
+
+    start_kuvora
+    e2e_key Escape
+    e2e_wait_exit "$kuvora_pid" "$how: kuvora, after Esc"
+
+    if [[ $how == openbox ]]; then
+        # The window manager's close request (openbox binds it to Alt+F4).
+        start_kuvora
+        e2e_key alt+F4
+        e2e_wait_exit "$kuvora_pid" "$how: kuvora, after the window manager's close request"
+    fi
+    echo "PASS: window handling, $how"
+}
+
+# A new visible window has come up under the pointer.
+menu_opened() { # windows before
+    local now
+    now=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort)
+    [[ -n $(comm -13 <(echo "$1") <(echo "$now")) ]]
+}
+
+e2e_start_xvfb
+# Without a window manager first: one that has run leaves its properties on
+# the root window, and Qt would then hand moves to a manager that is gone.
+run_pass "no window manager"
+e2e_start_openbox
+run_pass "openbox"
