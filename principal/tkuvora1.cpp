@@ -68,6 +68,20 @@ protected:
     }
 };
 
+// The label's box was measured for MS Sans Serif; a wider fallback face is
+// condensed just enough that the whole caption, colon included, shows.
+void fitCaptionToWidth(QLabel *label)
+{
+    QFont font = label->font();
+    for (int stretch = 100; stretch >= 75; --stretch) {
+        font.setStretch(stretch);
+        if (QFontMetrics(font).horizontalAdvance(label->text()) <= label->width())
+            break;
+    }
+    if (font.stretch() != 100)
+        label->setFont(font);
+}
+
 bool isUserInput(QEvent::Type type)
 {
     switch (type) {
@@ -117,6 +131,7 @@ Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
     for (QWidget *w : std::initializer_list<QWidget *>{Discar, Label3, Pulso, Tom})
         w->setPalette(black);
     Label3->setAttribute(Qt::WA_TranslucentBackground);
+    fitCaptionToWidth(Label3);
 
     Image1->setPixmap(artwork::background());
     Discar->setIcon(artwork::dialGlyph());

@@ -61,7 +61,10 @@ void TestTkuvora1::startState()
     QVERIFY(!control<FlatRadioButton>(w, "Pulso")->isChecked());
     QCOMPARE(control<FlatListBox>(w, "Status")->items(), QStringList{QStringLiteral("Status")});
     QCOMPARE(control<FlatSpeedButton>(w, "Discar")->text(), QStringLiteral("&Discar"));
-    QCOMPARE(control<QLabel>(w, "Label3")->text(), QStringLiteral("Telefone:"));
+    auto *label3 = control<QLabel>(w, "Label3");
+    QCOMPARE(label3->text(), QStringLiteral("Telefone:"));
+    // Whatever the face, the whole caption fits the label's box.
+    QVERIFY(label3->fontMetrics().horizontalAdvance(label3->text()) <= label3->width());
     QCOMPARE(control<FlatRadioButton>(w, "Tom")->text(), QStringLiteral("Tom"));
     QCOMPARE(control<FlatRadioButton>(w, "Pulso")->text(), QStringLiteral("Pulso"));
     auto *sairbt = control<CloseButton>(w, "Sairbt");
