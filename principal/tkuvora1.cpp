@@ -55,6 +55,15 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // Enter held down since it started the dial is still that one press:
+        // its repeats must not confirm the prompt before the handset is up.
+        if (event->isAutoRepeat() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+            return;
+        QMessageBox::keyPressEvent(event);
+    }
+
     void showEvent(QShowEvent *event) override
     {
         // The box takes its final size here.
@@ -322,6 +331,9 @@ bool Tkuvora1::FormKeyDown(const QKeyEvent &key)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // A key held down is one press: its repeats start no further dials.
+        if (key.isAutoRepeat())
+            return true;
         // An entry that the open list merely highlights is not taken: the
         // dial uses the text in the box.
         porta->hidePopup();

@@ -108,6 +108,7 @@ private Q_SLOTS:
     void pressInTheBand();
     void enterDialsOnce_data();
     void enterDialsOnce();
+    void heldEnterIsOnePress();
     void escapeCloses_data();
     void escapeCloses();
     void menuAttachment_data();
@@ -256,6 +257,37 @@ void TestWindowHandling::enterDialsOnce()
     QCOMPARE(porta->count(), 4);
     QCOMPARE(telefone->text(), QStringLiteral("5551234"));
     QVERIFY(f.w.isVisible());
+}
+
+// Enter held down repeats its key press; it is still one press: the repeats
+// neither dial again nor confirm the prompt the first one put up.
+void TestWindowHandling::heldEnterIsOnePress()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    auto *telefone = control<FlatEdit>(f.w, "telefone");
+    telefone->setFocus();
+    auto repeat = [](QWidget *to) {
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QApplication::sendEvent(to, &held);
+    };
+
+    PromptCloser closer;
+    bool promptStayed = false;
+    closer.onPrompt([&] {
+        QWidget *box = QApplication::activeModalWidget();
+        repeat(box);
+        repeat(box);
+        promptStayed = box->isVisible();
+    });
+    QTest::keyPress(telefone, Qt::Key_Return);
+    repeat(telefone);
+    repeat(telefone);
+    QTest::keyRelease(telefone, Qt::Key_Return);
+
+    QCOMPARE(closer.count(), 1);
+    QVERIFY(promptStayed);
+    QCOMPARE(f.pty.readFor(300ms), oneDial("ATDT5551234"));
 }
 
 void TestWindowHandling::escapeCloses_data()
