@@ -123,6 +123,9 @@ e2e_start_vmodem() {
     shift
     vmodem_raw=$e2e_dir/raw
     : >"$vmodem_raw"
+    # Emptied here, not only by the redirection below: that one happens in the
+    # child, and until then the previous modem's device would be read.
+    : >"$e2e_dir/vmodem.log"
     "$vmodem" --raw "$vmodem_raw" "$@" >"$e2e_dir/vmodem.log" 2>"$e2e_dir/vmodem-errors.log" &
     vmodem_pid=$!
     e2e_pids+=("$vmodem_pid")
