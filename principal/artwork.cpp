@@ -1,11 +1,27 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "principal/artwork.h"
 
+#include <QImageReader>
+
 namespace artwork {
+
+namespace {
+
+// The pictures are PNG and read as such: a reader left to guess the format
+// loads every image format plugin installed to ask each about the file, which
+// costs start-up time and memory for nothing.
+QImage png(const QString &resource)
+{
+    QImageReader reader(resource, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+} // namespace
 
 QPixmap background()
 {
-    return QPixmap(QStringLiteral(":/resources/background.png"));
+    return QPixmap::fromImage(png(QStringLiteral(":/resources/background.png")));
 }
 
 QImage withTransparentColour(const QImage &glyph)
@@ -26,19 +42,19 @@ QImage withTransparentColour(const QImage &glyph)
 
 QPixmap dialGlyph()
 {
-    return QPixmap::fromImage(withTransparentColour(QImage(QStringLiteral(":/resources/dialglyph.png"))));
+    return QPixmap::fromImage(withTransparentColour(png(QStringLiteral(":/resources/dialglyph.png"))));
 }
 
 QPixmap closeGlyph()
 {
-    return QPixmap::fromImage(withTransparentColour(QImage(QStringLiteral(":/resources/closeglyph.png"))));
+    return QPixmap::fromImage(withTransparentColour(png(QStringLiteral(":/resources/closeglyph.png"))));
 }
 
 QIcon mainIcon()
 {
     QIcon icon;
     for (int size : {32, 64, 128})
-        icon.addFile(QStringLiteral(":/resources/kuvora-%1.png").arg(size), QSize(size, size));
+        icon.addPixmap(QPixmap::fromImage(png(QStringLiteral(":/resources/kuvora-%1.png").arg(size))));
     return icon;
 }
 
