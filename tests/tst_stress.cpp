@@ -252,8 +252,8 @@ void TestStress::thousandDials()
     // AddressSanitizer keeps freed memory in quarantine, so resident memory
     // grows by design; its leak checker looks at every allocation instead.
 #else
-    // Generous: a leak of even a few hundred bytes a dial exceeds it, the
-    // allocator's ups and downs do not.
+    // Generous, so that the allocator's ups and downs never exceed it; a leak
+    // of a few KiB a dial does. Smaller leaks are the sanitizer build's.
     const qint64 margin = std::max<qint64>(2 << 20, warmResident / 10);
     QVERIFY2(endResident - warmResident <= margin,
              qPrintable(QStringLiteral("grew by %1 KiB").arg((endResident - warmResident) / 1024)));
