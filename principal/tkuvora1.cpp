@@ -81,14 +81,18 @@ protected:
 // condensed just enough that the whole caption, colon included, shows.
 void fitCaptionToWidth(QLabel *label)
 {
+    const int needed = label->fontMetrics().horizontalAdvance(label->text());
+    if (needed <= label->width())
+        return;
+    // Widths do not shrink evenly with the stretch: start from the proportion
+    // and tighten until the caption fits.
     QFont font = label->font();
-    for (int stretch = 100; stretch >= 75; --stretch) {
+    for (int stretch = 100 * label->width() / needed; stretch >= 50; --stretch) {
         font.setStretch(stretch);
         if (QFontMetrics(font).horizontalAdvance(label->text()) <= label->width())
             break;
     }
-    if (font.stretch() != 100)
-        label->setFont(font);
+    label->setFont(font);
 }
 
 bool isUserInput(QEvent::Type type)
@@ -140,7 +144,6 @@ Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
     for (QWidget *w : std::initializer_list<QWidget *>{Discar, Label3, Pulso, Tom})
         w->setPalette(black);
     Label3->setAttribute(Qt::WA_TranslucentBackground);
-    fitCaptionToWidth(Label3);
 
     Image1->setPixmap(artwork::background());
     Discar->setIcon(artwork::dialGlyph());
@@ -204,6 +207,9 @@ void Tkuvora1::setVisible(bool visible)
     if (visible && !shownOnce) {
         shownOnce = true;
         FormShow();
+        // Text metrics bring up the font system, the slowest part of
+        // start-up: an auto-dial has written its command before that.
+        fitCaptionToWidth(Label3);
         centreOnScreen();
     }
     QWidget::setVisible(visible);
