@@ -21,23 +21,20 @@ prefix=$root/usr
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 desktop=$prefix/share/applications/kuvora.desktop
-metainfo=$prefix/share/metainfo/kuvora.metainfo.xml
+metainfo=$prefix/share/metainfo/org.orvandel.Kuvora.metainfo.xml
 man=$prefix/share/man/man1/kuvora.1.gz
 for f in "$prefix/bin/kuvora" "$desktop" "$metainfo" "$man" "$prefix/share/doc/kuvora/copyright"; do
     [ -f "$f" ] || fail "not installed: ${f#"$root"/}"
 done
 [ "$fails" -eq 0 ] || exit 1
 
-# desktop-file-validate prints hints too; only errors make it fail.
-desktop-file-validate "$desktop" || fail "desktop-file-validate: $desktop"
+# Both validators clean. desktop-file-validate's one hint stays: Telephony
+# would like Network beside Utility, and two main categories would put the
+# entry in the menu twice.
+out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
+! grep -Eq '(error|warning):' <<<"$out" || fail "desktop-file-validate: $out"
+out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
 
-# Warnings are no failure (the component id is not a reverse domain name);
-# errors are.
-if ! out=$(appstreamcli validate --no-net "$metainfo" 2>&1); then
-    if grep -q '^E:' <<<"$out" || ! grep -q '^✘ Validation failed: warnings' <<<"$out"; then
-        fail "appstreamcli validate: $out"
-    fi
-fi
 grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo has no release $version"
 
 # What the entry and the metainfo name must be there.
