@@ -1,6 +1,8 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "flat/closebutton.h"
 
+#include "flat/bevel.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -9,17 +11,6 @@ namespace {
 constexpr QRgb Color = 0xB9B9B9;
 
 constexpr QSize GlyphSize(10, 9);
-
-void drawEdge(QPainter &p, const QRect &r, const QColor &topLeft, const QColor &bottomRight)
-{
-    p.setPen(topLeft);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(bottomRight);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
-}
-
 } // namespace
 
 CloseButton::CloseButton(QWidget *parent)
@@ -45,9 +36,9 @@ void CloseButton::paintEvent(QPaintEvent *)
     // Held down but dragged off the button, it shows idle, not raised.
     const bool raised = !pressed && underMouse() && !(QGuiApplication::mouseButtons() & Qt::LeftButton);
     if (pressed)
-        drawEdge(p, rect(), palette().color(QPalette::Dark), palette().color(QPalette::Light));
+        flat::drawBevel(p, rect(), palette().color(QPalette::Dark), palette().color(QPalette::Light));
     else if (raised)
-        drawEdge(p, rect(), palette().color(QPalette::Light), palette().color(QPalette::Dark));
+        flat::drawBevel(p, rect(), palette().color(QPalette::Light), palette().color(QPalette::Dark));
 
     if (icon().isNull())
         return;

@@ -1,6 +1,8 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "flat/flatspeedbutton.h"
 
+#include "flat/bevel.h"
+
 #include <QEvent>
 #include <QPainter>
 
@@ -14,18 +16,6 @@ constexpr QRgb HighLightColor = 0xFFFFFF;
 constexpr QRgb ShadowColor = 0x000000;
 
 constexpr int Padding = 4;
-
-// A one-pixel ring: left and top in one colour, right and bottom in the other.
-void drawBevel(QPainter &p, const QRect &r, const QColor &topLeft, const QColor &bottomRight)
-{
-    p.setPen(topLeft);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(bottomRight);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
-}
-
 } // namespace
 
 FlatSpeedButton::FlatSpeedButton(QWidget *parent)
@@ -66,10 +56,10 @@ void FlatSpeedButton::paintEvent(QPaintEvent *)
 
     if (pressed) {
         p.fillRect(rect(), QColor(DownColor));
-        drawBevel(p, rect(), QColor(ShadowColor), QColor(HighLightColor));
+        flat::drawBevel(p, rect(), QColor(ShadowColor), QColor(HighLightColor));
     } else if (hovered) {
         p.fillRect(rect(), QColor(FocusedColor));
-        drawBevel(p, rect(), QColor(HighLightColor), QColor(ShadowColor));
+        flat::drawBevel(p, rect(), QColor(HighLightColor), QColor(ShadowColor));
     } else {
         p.fillRect(rect(), QColor(Color));
         p.setPen(QColor(BorderColor));
