@@ -43,20 +43,29 @@ pointer_to() { # x y
 
 # drag WINDOW X Y DX DY EXPECT_X EXPECT_Y: a left press at X,Y of the window,
 # the pointer carried by DX,DY over the screen, held until the window's
-# corner is at EXPECT_X,EXPECT_Y, then released there. While it waits, the
-# pointer twitches by a pixel and back: a window manager that takes the move
-# over after the pointer has already arrived still sees it move.
+# corner is at EXPECT_X,EXPECT_Y, then released there.
+#
+# The pointer first steps by one pixel and rests: Qt hands a move to the
+# window manager at the first motion after the press, and a manager that
+# takes it over late counts from where the pointer is then, so that step may
+# not count (the corner may end one pixel short of the travel). While it
+# waits, the pointer twitches by a pixel and back, so that a manager that
+# takes the move over after the pointer has arrived still sees it move.
 drag() {
     local window=$1 x=$2 y=$3 dx=$4 dy=$5 ex=$6 ey=$7 wx wy
     read -r wx wy < <(origin "$window")
     local sx=$((wx + x)) sy=$((wy + y))
     local tx=$((sx + dx)) ty=$((sy + dy))
+    local stepx=$(((dx > 0) - (dx < 0))) stepy=$(((dy > 0) - (dy < 0)))
     pointer_to "$sx" "$sy"
     xdotool mousedown 1
+    xdotool mousemove $((sx + stepx)) $((sy + stepy))
+    sleep 0.3
     xdotool mousemove $((sx + dx / 2)) $((sy + dy / 2))
     xdotool mousemove "$tx" "$ty"
     local deadline=$((SECONDS + 60))
-    until window_at "$window" "$ex" "$ey"; do
+    until window_at "$window" "$ex" "$ey" ||
+        { [[ $ex != "$wx" || $ey != "$wy" ]] && window_at "$window" $((ex - stepx)) $((ey - stepy)); }; do
         if ((SECONDS >= deadline)); then
             xdotool mouseup 1
             fail "a drag from $x,$y by $dx,$dy left the window at $(origin "$window"), not at $ex $ey"
@@ -82,16 +91,16 @@ run_pass() {
     read -r x y < <(origin "$main")
 
     drag "$main" "${band[@]}" 60 45 $((x + 60)) $((y + 45))
-    x=$((x + 60)) y=$((y + 45))
+    read -r x y < <(origin "$main")
 
     # Events arrive in order: had the drag from row 21 moved the window, the
     # next drag, pressed where the band was, could not end where it should.
     drag "$main" "${row21[@]}" 50 40 "$x" "$y"
     drag "$main" "${band[@]}" -30 -20 $((x - 30)) $((y - 20))
-    x=$((x - 30)) y=$((y - 20))
+    read -r x y < <(origin "$main")
 
     drag "$main" "${button_edge[@]}" -40 25 $((x - 40)) $((y + 25))
-    x=$((x - 40)) y=$((y + 25))
+    read -r x y < <(origin "$main")
     e2e_running "$kuvora_pid" || fail "$how: a drag from the close button's left column ended the program"
 
     # The menu is attached once the pointer has moved over the picture.
