@@ -10,6 +10,7 @@
 #include "dial/dialprocedure.h"
 #include "flat/flataccessible.h"
 #include "principal/tkuvora1.h"
+#include "support/control.h"
 #include "support/promptcloser.h"
 #include "support/pseudoterminal.h"
 
@@ -107,15 +108,6 @@ QString shownChildren(QAccessibleInterface *iface)
         shown.append(s.invisible || s.offscreen ? u'0' : u'1');
     }
     return shown;
-}
-
-template<typename T>
-T *control(QWidget &w, const char *name)
-{
-    auto *c = w.findChild<T *>(QLatin1StringView(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
 }
 
 // The window as "kuvora /n 5551234" starts it, shown and active, its port

@@ -4,6 +4,7 @@
 // its bytes, and nothing is left behind: no descriptor, no growing memory, no
 // changed file or terminal setting, no window that stops answering.
 #include "principal/tkuvora1.h"
+#include "support/control.h"
 #include "support/promptcloser.h"
 #include "support/pseudoterminal.h"
 #include "support/recordingview.h"
@@ -97,15 +98,6 @@ QString descriptorChange(const QStringList &before, const QStringList &now)
 QString shown(const QByteArray &bytes)
 {
     return QString::fromLatin1(bytes.toPercentEncoding(" <>-"));
-}
-
-template<typename T>
-T *control(Tkuvora1 &w, const char *name)
-{
-    auto *c = w.findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
 }
 
 // What can be seen of a file that nobody may touch.

@@ -2,6 +2,7 @@
 // The main window: its start state, layout, focus order, access keys and the
 // dial as the user starts it.
 #include "principal/tkuvora1.h"
+#include "support/control.h"
 #include "support/promptcloser.h"
 #include "support/pseudoterminal.h"
 
@@ -11,16 +12,6 @@
 class TestTkuvora1 : public QObject
 {
     Q_OBJECT
-
-private:
-    template<typename T>
-    static T *control(Tkuvora1 &w, const char *name)
-    {
-        auto *c = w.findChild<T *>(QLatin1String(name));
-        if (!c)
-            qFatal("no control %s", name);
-        return c;
-    }
 
 private Q_SLOTS:
     void startState();

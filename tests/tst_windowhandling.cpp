@@ -3,6 +3,7 @@
 // and Enter wherever the focus is, the picture's menu with the About box, and
 // a window that takes nothing while a modal box is up.
 #include "principal/tkuvora1.h"
+#include "support/control.h"
 #include "support/promptcloser.h"
 #include "support/pseudoterminal.h"
 
@@ -15,15 +16,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-template<typename T = QWidget>
-T *control(Tkuvora1 &w, const char *name)
-{
-    auto *c = w.findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
 
 // The bytes of one whole dial with this dial command, as the modem receives them.
 QByteArray oneDial(const QByteArray &command)
