@@ -1,8 +1,6 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "dial/dialprocedure.h"
 
-#include "dial/opendiagnostic.h"
-
 namespace dial {
 
 void runDial(const DialRequest &request, DialView &view, std::chrono::milliseconds writeTimeout)
@@ -16,8 +14,7 @@ void runDial(const DialRequest &request, DialView &view, std::chrono::millisecon
         view.clearStatus();
         view.appendStatus(TextOpenFailed);
         view.appendStatus(TextNotDialled);
-        view.openFailed(port.devicePath(), port.openError(), port.openErrno());
-        printOpenFailure(request.portName, port.devicePath(), port.openError(), port.openErrno());
+        view.openFailed(request.portName, port.devicePath(), port.openError(), port.openErrno());
         return;
     }
 

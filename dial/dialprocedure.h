@@ -29,14 +29,10 @@ public:
     // Shows the modal prompt and returns once the user has closed it, in any way.
     virtual void promptUser(const QString &text) = 0;
     // Why the port did not open, told after the two failure lines are shown:
-    // the device the port name stood for (empty for a name that stands for
-    // none), the kind of failure and the errno behind it. Nothing by default.
-    virtual void openFailed(const QByteArray &device, SerialPort::OpenError error, int err)
-    {
-        Q_UNUSED(device);
-        Q_UNUSED(error);
-        Q_UNUSED(err);
-    }
+    // the port name, the device it stood for (empty for a name that stands
+    // for none), the kind of failure and the errno behind it.
+    virtual void openFailed(const QString &portName, const QByteArray &device,
+                            SerialPort::OpenError error, int err) = 0;
 };
 
 struct DialRequest

@@ -1,6 +1,7 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "principal/tkuvora1.h"
 
+#include "dial/opendiagnostic.h"
 #include "principal/artwork.h"
 #include "principal/optionscan.h"
 
@@ -453,4 +454,11 @@ void Tkuvora1::appendStatus(const QString &line)
 void Tkuvora1::promptUser(const QString &text)
 {
     showInformation(text);
+}
+
+void Tkuvora1::openFailed(const QString &portName, const QByteArray &device,
+                          dial::SerialPort::OpenError error, int err)
+{
+    // Started from a terminal, the user also learns which device and why.
+    dial::printOpenFailure(portName, device, error, err);
 }

@@ -73,6 +73,8 @@ private:
     void clearStatus() override;
     void appendStatus(const QString &line) override;
     void promptUser(const QString &text) override;
+    void openFailed(const QString &portName, const QByteArray &device,
+                    dial::SerialPort::OpenError error, int err) override;
 
     QMenu *PopupMenu1;
     QAction *Sobre1;

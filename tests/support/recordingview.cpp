@@ -18,7 +18,9 @@ void RecordingView::promptUser(const QString &text)
         onPrompt();
 }
 
-void RecordingView::openFailed(const QByteArray &device, dial::SerialPort::OpenError error, int err)
+void RecordingView::openFailed(const QString &portName, const QByteArray &device, dial::SerialPort::OpenError error,
+                              int err)
 {
+    Q_UNUSED(portName);
     openFailures.append({device, error, err});
 }

@@ -29,5 +29,6 @@ public:
     void clearStatus() override;
     void appendStatus(const QString &line) override;
     void promptUser(const QString &text) override;
-    void openFailed(const QByteArray &device, dial::SerialPort::OpenError error, int err) override;
+    void openFailed(const QString &portName, const QByteArray &device, dial::SerialPort::OpenError error,
+                    int err) override;
 };
