@@ -1,6 +1,9 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/startup.h"
 
+#include "app/portlisting.h"
+#include "dial/portdiscovery.h"
+#include "dial/portmap.h"
 #include "principal/tkuvora1.h"
 
 #include <QApplication>
@@ -21,6 +24,8 @@ QStringList commandLineArguments(int argc, const char *const *argv)
 std::optional<QString> informationText(const QStringList &arguments)
 {
     for (const QString &argument : arguments) {
+        if (argument == u"--portas")
+            return portListing(dial::PortMap::forThisProcess(), dial::findSerialLines());
         if (argument == u"--version")
             return QStringLiteral("Kuvora " KUVORA_VERSION "\n");
         if (argument == u"--help") {
@@ -28,12 +33,16 @@ std::optional<QString> informationText(const QStringList &arguments)
                 "Uso: kuvora [OPÇÃO...] [tel:NÚMERO]\n"
                 "Disca um número de telefone por um modem Hayes numa porta serial.\n"
                 "\n"
-                "  /p1 ... /p4      porta COM1 ... COM4 (COMn é /dev/ttyS(n-1))\n"
+                "  /p1 ... /p4      porta COM1 ... COM4 (COMn é /dev/ttyS(n-1), ou o que\n"
+                "                   kuvora/portas.conf der a ela; veja --portas)\n"
                 "  /p/dev/ttyACM0   o caminho de um dispositivo serial como porta\n"
                 "  /t0              discagem por pulso; /t e qualquer outro /t... é por tom\n"
                 "  /n NÚMERO        o número a discar (o argumento seguinte, inteiro)\n"
                 "  /a               disca logo ao iniciar\n"
                 "  tel:NÚMERO       um link tel: (RFC 3966) põe o número no campo, sem discar\n"
+                "  --portas         lista as portas COM, o dispositivo de cada uma e os\n"
+                "                   modems ligados, com a linha que dá um nome COM a cada um\n"
+                "                   em ~/.config/kuvora/portas.conf\n"
                 "  --help           mostra esta ajuda e sai\n"
                 "  --version        mostra a versão e sai\n"
                 "\n"

@@ -12,13 +12,13 @@ namespace kuvora {
 // taken before Qt sees argv (Qt removes the options it knows, such as -style).
 QStringList commandLineArguments(int argc, const char *const *argv);
 
-// What "--help" or "--version" asks to print on standard output, the first of
-// them on the command line winning; nothing when neither is there. Only these
-// exact words count, anywhere on the command line.
+// What "--help", "--version" or "--portas" asks to print on standard output,
+// the first of them on the command line winning; nothing when none is there.
+// Only these exact words count, anywhere on the command line.
 std::optional<QString> informationText(const QStringList &arguments);
 
 // Brings up the application and its window and runs until the window closes;
-// or, for "--help" and "--version", prints and returns at once, with no window
+// or, for "--help", "--version" and "--portas", prints and returns at once, with no window
 // and no display needed.
 int run(int argc, char **argv);
 

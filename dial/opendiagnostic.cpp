@@ -1,16 +1,15 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "dial/opendiagnostic.h"
 
+#include "dial/portname.h"
+
 #include <QtGlobal>
 
 #include <cstdio>
 
 namespace dial {
 
-namespace {
-
-// A name from the command line may hold anything; the line stays one line.
-QString printable(QString text)
+QString printableLine(QString text)
 {
     for (QChar &c : text) {
         if (c < u' ' || c == u'\x7f')
@@ -19,7 +18,7 @@ QString printable(QString text)
     return text;
 }
 
-QString reason(SerialPort::OpenError error, int err)
+QString openFailureReason(SerialPort::OpenError error, int err)
 {
     using E = SerialPort::OpenError;
     switch (error) {
@@ -41,8 +40,6 @@ QString reason(SerialPort::OpenError error, int err)
     return err != 0 ? qt_error_string(err) : QStringLiteral("erro desconhecido");
 }
 
-} // namespace
-
 QString openFailureLine(const QString &portName, const QByteArray &device,
                         SerialPort::OpenError error, int err)
 {
@@ -51,11 +48,16 @@ QString openFailureLine(const QString &portName, const QByteArray &device,
         const QString use = QStringLiteral(" (use COM1 a COM4 ou o caminho de um dispositivo, como /dev/ttyACM0)");
         if (portName.isEmpty())
             return prefix + QStringLiteral("nenhuma porta escolhida") + use;
-        return prefix + QStringLiteral("a porta \"%1\" não corresponde a nenhum dispositivo").arg(printable(portName)) + use;
+        return prefix + QStringLiteral("a porta \"%1\" não corresponde a nenhum dispositivo").arg(printableLine(portName)) + use;
     }
-    return prefix
+    QString line = prefix
         + QStringLiteral("não foi possível abrir %1: %2")
-              .arg(printable(QString::fromLocal8Bit(device)), reason(error, err));
+              .arg(printableLine(QString::fromLocal8Bit(device)), openFailureReason(error, err));
+    // A COM name that reaches nothing: the listing shows what is plugged in and
+    // the line that maps a COM name to it.
+    if (error == SerialPort::OpenError::NotFound && comPortNumber(portName))
+        line += QStringLiteral("; veja `kuvora --portas`");
+    return line;
 }
 
 void printOpenFailure(const QString &portName, const QByteArray &device,

@@ -1,30 +1,79 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "dial/portname.h"
 
+#include "dial/portmap.h"
+
+#include <QDir>
 #include <QFile>
 
+#include <climits>
+
+#include <unistd.h>
+
 namespace dial {
+
+std::optional<uint> comPortNumber(QStringView portName)
+{
+    if (portName.size() <= 3 || !portName.startsWith(u"COM", Qt::CaseInsensitive))
+        return std::nullopt;
+    const QStringView digits = portName.sliced(3);
+    // ASCII digits only, and no leading zero: "COM01" or "COM1x" name no port.
+    if (digits.front() == u'0')
+        return std::nullopt;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const uint number = digits.toUInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return number;
+}
+
+QByteArray legacyComDevice(uint number)
+{
+    return QByteArrayLiteral("/dev/ttyS") + QByteArray::number(number - 1);
+}
+
+QByteArray followDeviceLinks(const QByteArray &path)
+{
+    // By readlink() and not realpath(): the links that matter here are those
+    // udev makes in /dev, and umockdev's realpath(), under which the tests run,
+    // overruns its buffer for the devices it fakes.
+    QByteArray current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        char target[PATH_MAX];
+        const ssize_t size = ::readlink(current.constData(), target, sizeof target);
+        if (size <= 0 || size >= ssize_t(sizeof target))
+            break;
+        QByteArray next(target, size);
+        if (!next.startsWith('/'))
+            next.prepend(current.left(current.lastIndexOf('/') + 1));
+        current = QFile::encodeName(QDir::cleanPath(QFile::decodeName(next)));
+    }
+    return current;
+}
+
+QByteArray devicePathForPort(const QString &portName, const PortMap &map)
+{
+    if (portName.startsWith(u'/'))
+        return QFile::encodeName(portName);
+    const auto number = comPortNumber(portName);
+    if (!number)
+        return {};
+    return map.device(*number).value_or(legacyComDevice(*number));
+}
 
 QByteArray devicePathForPort(const QString &portName)
 {
     if (portName.startsWith(u'/'))
         return QFile::encodeName(portName);
-
-    if (portName.size() <= 3 || !portName.startsWith(u"COM", Qt::CaseInsensitive))
+    // The map is read only once a COM name is asked for: a typed path, and
+    // the start-up, never wait for it.
+    if (!comPortNumber(portName))
         return {};
-    const QStringView digits = QStringView(portName).sliced(3);
-    // ASCII digits only, and no leading zero: "COM01" or "COM1x" name no port.
-    if (digits.front() == u'0')
-        return {};
-    for (QChar c : digits) {
-        if (c < u'0' || c > u'9')
-            return {};
-    }
-    bool ok = false;
-    const uint number = digits.toUInt(&ok);
-    if (!ok)
-        return {};
-    return QByteArrayLiteral("/dev/ttyS") + QByteArray::number(number - 1);
+    return devicePathForPort(portName, PortMap::forThisProcess());
 }
 
 } // namespace dial

@@ -3,12 +3,31 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+
+#include <optional>
 
 namespace dial {
 
-// The device a port name stands for: "COM1" (any letter case) is /dev/ttyS0,
-// "COMn" is /dev/ttyS(n-1), and a name that begins with "/" is a device path
-// taken as it stands. Any other name stands for no device: the result is empty.
+class PortMap;
+
+// n for a name "COMn" in any letter case, with n an ASCII decimal from 1 up
+// and no leading zero; nothing for any other name.
+std::optional<uint> comPortNumber(QStringView portName);
+
+// The device COMn opens when no port map names one: /dev/ttyS(n-1).
+QByteArray legacyComDevice(uint number);
+
+// The file that path names once the symbolic links of its last component are
+// followed (/dev/serial/by-id/... -> /dev/ttyACM0), for telling which names
+// reach the same device.
+QByteArray followDeviceLinks(const QByteArray &path);
+
+// The device a port name stands for: "COMn" (any letter case) is the device
+// the port map gives it, else /dev/ttyS(n-1); a name that begins with "/" is a
+// device path taken as it stands. Any other name stands for no device: the
+// result is empty. The one-argument form uses this process's map.
 QByteArray devicePathForPort(const QString &portName);
+QByteArray devicePathForPort(const QString &portName, const PortMap &map);
 
 } // namespace dial

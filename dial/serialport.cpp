@@ -109,11 +109,7 @@ pid_t lockFilePid(const char *fileName)
 // writes one.
 bool heldByUucpLock(const QByteArray &devicePath)
 {
-    char *real = ::realpath(devicePath.constData(), nullptr);
-    if (!real)
-        return false;
-    const QByteArray resolved(real);
-    std::free(real);
+    const QByteArray resolved = followDeviceLinks(devicePath);
     const QByteArray name = resolved.mid(resolved.lastIndexOf('/') + 1);
     if (name.isEmpty())
         return false;

@@ -1,0 +1,132 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/portlisting.h"
+
+#include "dial/opendiagnostic.h"
+#include "dial/portmap.h"
+#include "dial/portname.h"
+#include "dial/serialport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <map>
+#include <set>
+
+namespace kuvora {
+
+namespace {
+
+// The COM names a host reaches with "/p1" to "/p4".
+constexpr uint HostComNames = 4;
+
+QString local(const QByteArray &path)
+{
+    return dial::printableLine(QFile::decodeName(path));
+}
+
+QString state(const QByteArray &device)
+{
+    dial::SerialPort port;
+    if (port.open(QFile::decodeName(device))) {
+        port.close();
+        return QStringLiteral("presente e livre");
+    }
+    if (port.openError() == dial::SerialPort::OpenError::NotFound)
+        return QStringLiteral("ausente");
+    return QStringLiteral("não abre: ") + dial::openFailureReason(port.openError(), port.openErrno());
+}
+
+QString userMapFile()
+{
+    const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/kuvora/portas.conf");
+    const QString home = QDir::homePath();
+    if (!home.isEmpty() && home != u'/' && file.startsWith(home + u'/'))
+        return u'~' + file.sliced(home.size());
+    return file;
+}
+
+} // namespace
+
+QString portListing(const dial::PortMap &map, const QList<dial::SerialLine> &lines)
+{
+    QString out = QStringLiteral("Portas COM e o dispositivo que cada uma abre:\n");
+    std::set<uint> numbers;
+    for (uint n = 1; n <= HostComNames; ++n)
+        numbers.insert(n);
+    for (const dial::PortMap::Entry &entry : map.entries())
+        numbers.insert(entry.number);
+
+    std::map<QByteArray, QStringList> reachedBy; // canonical device -> COM names
+    for (uint n : numbers) {
+        const QString name = QStringLiteral("COM%1").arg(n);
+        const QByteArray device = dial::devicePathForPort(name, map);
+        reachedBy[dial::followDeviceLinks(device)].append(name);
+        out += QStringLiteral("  %1  %2  %3").arg(name, local(device), state(device));
+        for (const dial::PortMap::Entry &entry : map.entries()) {
+            if (entry.number == n)
+                out += QStringLiteral(" (mapeada em %1)").arg(dial::printableLine(entry.file));
+        }
+        out += u'\n';
+    }
+
+    out += u'\n';
+    if (lines.isEmpty()) {
+        out += QStringLiteral("Nenhuma linha serial encontrada. Ligue o modem e rode de novo.\n");
+        return out;
+    }
+    out += QStringLiteral("Linhas seriais encontradas:\n");
+
+    // A COM name to offer for each line that none reaches: the lowest one that
+    // is neither mapped nor the name of a serial line found here.
+    std::set<QByteArray> found;
+    for (const dial::SerialLine &line : lines)
+        found.insert(dial::followDeviceLinks(line.device));
+    uint offer = 0;
+    const auto nextFreeName = [&] {
+        do {
+            ++offer;
+        } while (map.device(offer) || found.count(dial::followDeviceLinks(dial::legacyComDevice(offer))) != 0);
+        return offer;
+    };
+
+    QStringList additions;
+    for (const dial::SerialLine &line : lines) {
+        out += QStringLiteral("  %1\n").arg(local(line.device));
+        if (!line.stableLink.isEmpty())
+            out += QStringLiteral("    nome estável: %1\n").arg(local(line.stableLink));
+        if (!line.driver.isEmpty())
+            out += QStringLiteral("    driver: %1\n").arg(dial::printableLine(line.driver));
+        if (line.bus == u"usb") {
+            QString usb = QStringLiteral("    USB %1:%2").arg(line.vendorId, line.modelId);
+            if (!line.vendor.isEmpty())
+                usb += QStringLiteral(", fabricante: ") + line.vendor;
+            if (!line.model.isEmpty())
+                usb += QStringLiteral(", modelo: ") + line.model;
+            out += dial::printableLine(usb) + u'\n';
+        } else if (!line.bus.isEmpty()) {
+            out += QStringLiteral("    barramento: %1\n").arg(dial::printableLine(line.bus));
+        }
+        const auto reached = reachedBy.find(dial::followDeviceLinks(line.device));
+        if (reached != reachedBy.end()) {
+            out += QStringLiteral("    aberta por: %1\n").arg(reached->second.join(QStringLiteral(", ")));
+        } else {
+            const QByteArray path = line.stableLink.isEmpty() ? line.device : line.stableLink;
+            const QString addition = QStringLiteral("COM%1=%2").arg(nextFreeName()).arg(local(path));
+            out += QStringLiteral("    nenhum nome COM a abre; para isso: %1\n").arg(addition);
+            additions.append(addition);
+        }
+    }
+
+    if (!additions.isEmpty()) {
+        out += QStringLiteral("\nPara usar um destes modems por um nome COM, acrescente a linha dele a %1,\n"
+                              "abaixo de [portas] (crie o arquivo se não existir):\n\n[portas]\n")
+                   .arg(userMapFile());
+        for (const QString &addition : additions)
+            out += addition + u'\n';
+    }
+    return out;
+}
+
+} // namespace kuvora

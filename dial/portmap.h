@@ -1,0 +1,54 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace dial {
+
+// Which device each COM name opens where it is not /dev/ttyS(n-1): the file
+// kuvora/portas.conf in the user's and then the system's configuration folders,
+//
+//     [portas]
+//     COM3=/dev/serial/by-id/usb-0572_1329_12345678-if00
+//
+// read, never written. The first folder that maps a name wins. A broken entry
+// is skipped with one warning of its own; nothing in the file stops the program.
+class PortMap final
+{
+public:
+    struct Entry
+    {
+        uint number = 0;   // n of COMn
+        QByteArray device; // an absolute path, in the local encoding
+        QString file;      // the portas.conf that maps it
+    };
+    using Warn = std::function<void(const QString &line)>;
+
+    // The folders searched, most important first: $XDG_CONFIG_HOME (or
+    // ~/.config), then each of $XDG_CONFIG_DIRS (or /etc/xdg).
+    static QStringList configFolders();
+
+    // Reads kuvora/portas.conf below each folder, in order.
+    static PortMap read(const QStringList &folders, const Warn &warn);
+
+    // This process's map: read from configFolders() the first time it is
+    // asked for, its warnings on standard error, and kept from then on.
+    static const PortMap &forThisProcess();
+
+    std::optional<QByteArray> device(uint number) const;
+    QList<Entry> entries() const; // by number
+
+private:
+    void readFile(const QString &file, const Warn &warn);
+
+    std::map<uint, Entry> byNumber;
+};
+
+} // namespace dial
