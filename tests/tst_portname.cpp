@@ -1,4 +1,5 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#include "dial/portmap.h"
 #include "dial/portname.h"
 
 #include <QTest>
@@ -48,7 +49,8 @@ void TestPortName::devicePath()
 {
     QFETCH(QString, portName);
     QFETCH(QByteArray, device);
-    QCOMPARE(dial::devicePathForPort(portName), device);
+    // With no map: the names' own devices (tst_portmap covers the map).
+    QCOMPARE(dial::devicePathForPort(portName, dial::PortMap{}), device);
 }
 
 QTEST_GUILESS_MAIN(TestPortName)

@@ -1,9 +1,10 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 // What the real executable writes to its standard streams: the help and the
 // version with no display at all, and the one line on standard error that says
-// why a port did not open.
+// why a port did not open, with the port map read only for a COM name.
 #include "support/pseudoterminal.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,7 +23,7 @@ namespace {
 // Generous: only there so that a fault cannot hang the test.
 constexpr int ProcessTimeoutMs = 60000;
 
-enum class Port { Missing, NotATerminal, Held, Unreadable, NoName };
+enum class Port { Missing, MissingCom, NotATerminal, Held, Unreadable, NoName };
 
 QProcessEnvironment withoutDisplay()
 {
@@ -66,6 +67,9 @@ void TestProgramOutput::information_data()
     QTest::newRow("--help") << L{"--help"} << help;
     QTest::newRow("--help among options") << L{"/p3", "/n", "5551234", "--help", "/a"} << help;
     QTest::newRow("the first one wins") << L{"--version", "--help"} << version;
+    const QString ports = QStringLiteral("Portas COM e o dispositivo que cada uma abre:\n  COM1  /dev/ttyS0  ");
+    QTest::newRow("--portas") << L{"--portas"} << ports;
+    QTest::newRow("--portas before --help") << L{"/p3", "--portas", "--help"} << ports;
 }
 
 void TestProgramOutput::information()
@@ -73,16 +77,21 @@ void TestProgramOutput::information()
     QFETCH(QStringList, arguments);
     QFETCH(QString, startOfOutput);
 
+    QTemporaryDir noMaps;
+    QVERIFY(noMaps.isValid());
+    QProcessEnvironment env = withoutDisplay();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), noMaps.path());
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), noMaps.path());
     QProcess kuvora;
-    kuvora.setProcessEnvironment(withoutDisplay());
+    kuvora.setProcessEnvironment(env);
     kuvora.start(QStringLiteral(KUVORA_EXECUTABLE), arguments);
     QVERIFY2(kuvora.waitForFinished(ProcessTimeoutMs), "kuvora did not end");
     const QString out = QString::fromUtf8(kuvora.readAllStandardOutput());
     QVERIFY2(out.startsWith(startOfOutput), qPrintable(out));
     if (startOfOutput.startsWith(u"Kuvora"))
         QCOMPARE(out, startOfOutput);
-    else
-        QVERIFY(out.contains(u"--version") && out.contains(u"tel:"));
+    else if (startOfOutput.startsWith(u"Uso:"))
+        QVERIFY(out.contains(u"--version") && out.contains(u"--portas") && out.contains(u"tel:"));
     QCOMPARE(kuvora.readAllStandardError(), QByteArray());
     QCOMPARE(kuvora.exitStatus(), QProcess::NormalExit);
     QCOMPARE(kuvora.exitCode(), 0);
@@ -95,6 +104,7 @@ void TestProgramOutput::openFailure_data()
 
     using L = QStringList;
     QTest::newRow("missing device") << Port::Missing << L{"não existe", "/dev/ttyACM0"};
+    QTest::newRow("COM name whose device is missing") << Port::MissingCom << L{"não existe", "; veja `kuvora --portas`"};
     QTest::newRow("regular file") << Port::NotATerminal << L{"não é um dispositivo serial"};
     QTest::newRow("held by another program") << Port::Held << L{"em uso por outro programa", "ModemManager"};
     QTest::newRow("permission denied") << Port::Unreadable << L{"permissão negada", "dialout"};
@@ -115,10 +125,26 @@ void TestProgramOutput::openFailure()
     QProcess kuvora;
     QProcessEnvironment env = withoutDisplay();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // A map with a broken entry in the system's folder: read, it says so on
+    // standard error. Only a COM name reads it.
+    const QString user = dir.filePath(QStringLiteral("user"));
+    const QString system = dir.filePath(QStringLiteral("system"));
+    QVERIFY(QDir().mkpath(user + QStringLiteral("/kuvora")) && QDir().mkpath(system + QStringLiteral("/kuvora")));
+    QFile systemMap(system + QStringLiteral("/kuvora/portas.conf"));
+    QVERIFY(systemMap.open(QIODevice::WriteOnly) && systemMap.write("[portas]\nLPT1=/dev/lp0\n") > 0);
+    systemMap.close();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), user);
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), system);
     switch (port) {
     case Port::Missing:
         device = dir.filePath(QStringLiteral("ttyACM9"));
         break;
+    case Port::MissingCom: {
+        device = dir.filePath(QStringLiteral("ttyACM9"));
+        QFile userMap(user + QStringLiteral("/kuvora/portas.conf"));
+        QVERIFY(userMap.open(QIODevice::WriteOnly) && userMap.write("[portas]\nCOM3=" + QFile::encodeName(device) + '\n') > 0);
+        break;
+    }
     case Port::NotATerminal:
         device = dir.filePath(QStringLiteral("ttyS1"));
         QVERIFY(QFile(device).open(QIODevice::WriteOnly));
@@ -150,10 +176,10 @@ void TestProgramOutput::openFailure()
         break;
     }
 
-    const QStringList arguments = port == Port::NoName
-        ? QStringList{QStringLiteral("/p0"), QStringLiteral("/n"), QStringLiteral("5551234"), QStringLiteral("/a")}
-        : QStringList{QStringLiteral("/p") + device, QStringLiteral("/n"), QStringLiteral("5551234"),
-                      QStringLiteral("/a")};
+    const QString portOption = port == Port::NoName ? QStringLiteral("/p0")
+        : port == Port::MissingCom                  ? QStringLiteral("/p3")
+                                                    : QStringLiteral("/p") + device;
+    const QStringList arguments{portOption, QStringLiteral("/n"), QStringLiteral("5551234"), QStringLiteral("/a")};
     kuvora.setProcessEnvironment(env);
     kuvora.start(QStringLiteral(KUVORA_EXECUTABLE), arguments);
     if (port == Port::Unreadable && !kuvora.waitForStarted(ProcessTimeoutMs))
@@ -176,9 +202,14 @@ void TestProgramOutput::openFailure()
     kuvora.waitForFinished(ProcessTimeoutMs);
     err += kuvora.readAllStandardError();
 
-    const QStringList lines = linesStartingWith(err, QStringLiteral("kuvora:"));
+    QStringList lines = linesStartingWith(err, QStringLiteral("kuvora:"));
+    const QStringList mapWarnings = linesStartingWith(err, QStringLiteral("kuvora: ") + system);
+    QCOMPARE(mapWarnings.size(), port == Port::MissingCom ? 1 : 0);
+    for (const QString &warning : mapWarnings)
+        lines.removeOne(warning);
     QVERIFY2(lines.size() == 1, err.constData());
     const QString &line = lines.first();
+    QCOMPARE(line.contains(u"kuvora --portas"), port == Port::MissingCom);
     if (!device.isEmpty())
         QVERIFY2(line.contains(device), qPrintable(line));
     for (const QString &part : lineHas)

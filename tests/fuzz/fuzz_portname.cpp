@@ -2,6 +2,7 @@
 // Port names as typed into the port box or given after "/p".
 #include "fuzzcheck.h"
 
+#include "dial/portmap.h"
 #include "dial/portname.h"
 
 #include <QFile>
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool utf16 = !bytes.isEmpty() && (bytes.front() & 1);
     const QString name = utf16 ? fuzzUtf16(bytes.mid(1)) : QString::fromUtf8(bytes.mid(1));
 
-    const QByteArray path = dial::devicePathForPort(name);
+    const QByteArray path = dial::devicePathForPort(name, dial::PortMap{});
     if (name.startsWith(u'/')) {
         FUZZ_REQUIRE(path == QFile::encodeName(name));
         return 0;

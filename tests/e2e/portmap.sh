@@ -1,0 +1,131 @@
+# Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash source-path=SCRIPTDIR
+#
+# COM names that reach USB modems. On a fake USB machine (umockdev: a sysfs
+# and /dev holding a CDC-ACM modem and an FTDI serial adapter, each a
+# pseudo-terminal underneath), "kuvora --portas" lists both with their stable
+# names, drivers, vendors and models and the line that maps a COM name to
+# each; kuvora/portas.conf maps COM names, the user's over the system's, and
+# skips its broken entries one by one; and a host's "/p3 /n 5551234 /a"
+# dials whatever COM3 is mapped to: the fake modem, and a virtual modem on a
+# plain pseudo-terminal.
+#
+# Usage: portmap.sh KUVORA VMODEM USBMODEMS DESCRIPTION
+
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+kuvora=$1
+vmodem=$2
+usbmodems=$3
+description=$4
+[[ -x $usbmodems ]] || fail "no fake USB machine: $usbmodems"
+command -v umockdev-wrapper >/dev/null || fail "umockdev is not installed"
+
+acm_id=/dev/serial/by-id/usb-U.S._Robotics_USB_Modem_0000001-if00
+usb_id=/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A5012345-if00-port0
+user_map=$XDG_CONFIG_HOME/kuvora/portas.conf
+export XDG_CONFIG_DIRS=$e2e_dir/system
+system_map=$XDG_CONFIG_DIRS/kuvora/portas.conf
+mkdir -p "${user_map%/*}" "${system_map%/*}"
+# umockdev's library is preloaded ahead of the sanitizer build's runtime.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+
+acm_raw=$e2e_dir/acm.raw
+usb_raw=$e2e_dir/usb.raw
+"$usbmodems" "$description" "/dev/ttyACM0=$acm_raw" "/dev/ttyUSB0=$usb_raw" \
+    >"$e2e_dir/usbmodems.log" 2>"$e2e_dir/usbmodems-errors.log" &
+e2e_pids+=($!)
+e2e_wait_until 30 "the fake USB machine" e2e_has_line "$e2e_dir/usbmodems.log"
+UMOCKDEV_DIR=$(head -n1 "$e2e_dir/usbmodems.log")
+export UMOCKDEV_DIR
+[[ -d $UMOCKDEV_DIR ]] || fail "the fake USB machine gave no folder: '$UMOCKDEV_DIR'"
+
+out=$e2e_dir/portas.log
+err=$e2e_dir/portas-errors.log
+portas() {
+    timeout 60 umockdev-wrapper "$kuvora" --portas >"$out" 2>"$err" || fail "kuvora --portas failed"
+}
+has_line() { # LINE
+    grep -qxF -- "$1" "$out" || fail "--portas printed no line '$1'"
+}
+lacks() { # REGEX
+    ! grep -qE -- "$1" "$out" || fail "--portas printed '$(grep -E -- "$1" "$out")'"
+}
+warnings() { # COUNT: the map's warnings, one per broken entry
+    local count
+    count=$(grep -c '^kuvora: ' "$err" || true)
+    ((count == $1)) || fail "expected $1 warnings, got $count"
+}
+
+# No map: both lines found, with the line that gives each a free COM name.
+: >"$user_map"
+portas
+has_line "  /dev/ttyACM0"
+has_line "    nome estável: $acm_id"
+has_line "    driver: cdc_acm"
+has_line "    USB 0baf:0303, fabricante: U.S. Robotics, modelo: USR5637 56K Faxmodem"
+has_line "  /dev/ttyUSB0"
+has_line "    nome estável: $usb_id"
+has_line "    driver: ftdi_sio"
+has_line "    USB 0403:6001, fabricante: Future Technology Devices International, Ltd, modelo: FT232 Serial (UART) IC"
+has_line "  COM3  /dev/ttyS2  ausente"
+has_line "[portas]"
+has_line "COM1=$acm_id"
+has_line "COM2=$usb_id"
+warnings 0
+[[ ! -s $acm_raw && ! -s $usb_raw ]] || fail "--portas wrote to a device"
+
+# The user's map over the system's, name by name; broken entries skipped
+# with one warning each, and the good ones around them still hold.
+printf '[portas]\nCOM3=%s\nCOM4=%s\n' "$usb_id" "$usb_id" >"$system_map"
+printf '[portas]\ncom3=%s\nCOM0=/dev/ttyACM0\nporta=/dev/ttyACM0\nCOM2=ttyACM0\nCOM5=\n[outra]\nCOM1=/dev/ttyACM0\n' \
+    "$acm_id" >"$user_map"
+portas
+has_line "  COM1  /dev/ttyS0  $(grep '^  COM1 ' "$out" | sed 's/^  COM1  \/dev\/ttyS0  //')"
+has_line "  COM2  /dev/ttyS1  ausente"
+has_line "  COM3  $acm_id  presente e livre (mapeada em $user_map)"
+has_line "  COM4  $usb_id  presente e livre (mapeada em $system_map)"
+has_line "    aberta por: COM3"
+has_line "    aberta por: COM4"
+lacks '^COM[0-9]+='
+warnings 5
+for entry in 'COM0=/dev/ttyACM0' 'porta=/dev/ttyACM0' 'COM2=ttyACM0' 'COM5=' 'outra/COM1=/dev/ttyACM0'; do
+    grep -qF "kuvora: $user_map: \"$entry\"" "$err" || fail "no warning for '$entry'"
+done
+
+# A map that cannot be read is skipped whole, with one warning.
+rm "$user_map"
+mkdir "$user_map"
+portas
+has_line "  COM3  $usb_id  presente e livre (mapeada em $system_map)"
+warnings 1
+grep -qxF "kuvora: $user_map: não foi possível ler o arquivo; ignorado" "$err" || fail "no warning for the unreadable map"
+rmdir "$user_map"
+rm "$system_map"
+
+# A host's "/p3 /n 5551234 /a" reaches the mapped device: the fake USB modem
+# through its stable name, then a virtual modem on a plain pseudo-terminal.
+e2e_start_xvfb
+autodial() { # RAW WRAPPER...
+    local raw=$1
+    shift
+    e2e_spawn kuvora "$@" "$kuvora" /p3 /n 5551234 /a
+    local kuvora_pid=$e2e_pid prompt
+    prompt=$(e2e_wait_window '^Informa.*o$')
+    e2e_expect_bytes "$raw" 'ATDT5551234\r\n' "the dial command on the mapped device"
+    e2e_focus "$prompt"
+    e2e_key Return
+    e2e_expect_bytes "$raw" 'ATDT5551234\r\n<cr>\000ATH\000' "the whole dial on the mapped device"
+    e2e_wait_window '^Kuvora$' >/dev/null
+    e2e_stop "$kuvora_pid"
+}
+
+printf '[portas]\nCOM3=%s\n' "$acm_id" >"$user_map"
+autodial "$acm_raw" umockdev-wrapper
+[[ ! -s $usb_raw ]] || fail "the dial wrote to the other device"
+
+e2e_start_vmodem "$vmodem"
+printf '[portas]\nCOM3=%s\n' "$vmodem_pty" >"$user_map"
+autodial "$vmodem_raw" env
+echo "PASS: port map"

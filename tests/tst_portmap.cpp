@@ -1,0 +1,196 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+// Which device a COM name opens: kuvora/portas.conf in the user's and the
+// system's configuration folders, read once, never written, its broken
+// entries skipped one by one; and a dial by a mapped COM name.
+#include "dial/dialprocedure.h"
+#include "dial/portmap.h"
+#include "dial/portname.h"
+#include "support/pseudoterminal.h"
+#include "support/recordingview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A null content is no file; anything else is written as portas.conf.
+bool writeMap(const QString &folder, const QByteArray &content)
+{
+    if (content.isNull())
+        return true;
+    if (!QDir().mkpath(folder + QStringLiteral("/kuvora")))
+        return false;
+    QFile file(folder + QStringLiteral("/kuvora/portas.conf"));
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// "3=/dev/a 4=/dev/b": the map as COM numbers and devices.
+QString describe(const dial::PortMap &map)
+{
+    QStringList parts;
+    for (const dial::PortMap::Entry &entry : map.entries())
+        parts.append(QString::number(entry.number) + u'=' + QString::fromLocal8Bit(entry.device));
+    return parts.join(u' ');
+}
+
+} // namespace
+
+class TestPortMap final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void read_data();
+    void read();
+    void unreadableFile();
+    void comNamesThroughTheMap_data();
+    void comNamesThroughTheMap();
+    void dialByMappedName();
+};
+
+void TestPortMap::read_data()
+{
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QByteArray>("system");
+    const QByteArray none;
+    QTest::addColumn<QString>("map");
+    QTest::addColumn<QStringList>("warnings"); // a part of each warning, in order
+
+    using L = QStringList;
+    QTest::newRow("no files") << none << none << "" << L{};
+    QTest::newRow("empty file") << QByteArray("") << none << "" << L{};
+    QTest::newRow("user's map")
+        << QByteArray("[portas]\nCOM3=/dev/serial/by-id/usb-0572_1329_12345678-if00\nCOM1=/dev/ttyACM0\n")
+        << none << "1=/dev/ttyACM0 3=/dev/serial/by-id/usb-0572_1329_12345678-if00" << L{};
+    QTest::newRow("system's map") << none << QByteArray("[portas]\nCOM2=/dev/ttyUSB0\n")
+                                  << "2=/dev/ttyUSB0" << L{};
+    QTest::newRow("the user's wins, name by name")
+        << QByteArray("[portas]\nCOM3=/dev/ttyACM0\n") << QByteArray("[portas]\nCOM3=/dev/ttyUSB0\nCOM4=/dev/ttyUSB1\n")
+        << "3=/dev/ttyACM0 4=/dev/ttyUSB1" << L{};
+    QTest::newRow("any letter case, and blanks around")
+        << QByteArray("[portas]\ncom3 = /dev/ttyACM0\ncOm12=/dev/ttyUSB0\n") << none
+        << "3=/dev/ttyACM0 12=/dev/ttyUSB0" << L{};
+    QTest::newRow("a comma in the path, quoted or not")
+        << QByteArray("[portas]\nCOM1=/dev/serial/by-id/usb-A,B-if00\nCOM2=\"/dev/x,y\"\n") << none
+        << "1=/dev/serial/by-id/usb-A,B-if00 2=/dev/x,y" << L{};
+    QTest::newRow("broken entries, each skipped by itself")
+        << QByteArray("[portas]\nCOM0=/dev/ttyACM0\nCOM3=ttyACM0\nCOM4=/dev/ttyACM1\nCOM5=\nLPT1=/dev/lp0\n")
+        << QByteArray("[portas]\nCOM3=/dev/ttyUSB0\n")
+        << "3=/dev/ttyUSB0 4=/dev/ttyACM1"
+        << L{"\"COM0=/dev/ttyACM0\"", "\"COM3=ttyACM0\": o dispositivo deve ser um caminho absoluto",
+             "\"COM5=\"", "\"LPT1=/dev/lp0\": \"LPT1\" não é um nome de porta"};
+    QTest::newRow("outside the section") << QByteArray("COM1=/dev/ttyACM0\n[modems]\nCOM2=/dev/ttyACM0\n[portas]\nCOM3=/dev/ttyACM0\n")
+                                         << none << "3=/dev/ttyACM0"
+                                         << L{"\"COM1=/dev/ttyACM0\" está fora da seção [portas]",
+                                              "\"modems/COM2=/dev/ttyACM0\" está fora da seção [portas]"};
+    QTest::newRow("one name twice in one file")
+        << QByteArray("[portas]\nCOM3=/dev/ttyACM0\ncom3=/dev/ttyACM1\n") << none << "3=/dev/ttyACM0"
+        << L{"\"com3=/dev/ttyACM1\": COM3 já foi dada"};
+    QTest::newRow("a control character stays out of the warning")
+        << QByteArray("[portas]\nCOM3=dev\\ttty\n") << none << "" << L{"\"COM3=dev?tty\""};
+}
+
+void TestPortMap::read()
+{
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, system);
+    QFETCH(QString, map);
+    QFETCH(QStringList, warnings);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString userFolder = dir.filePath(QStringLiteral("user"));
+    const QString systemFolder = dir.filePath(QStringLiteral("system"));
+    QVERIFY(writeMap(userFolder, user));
+    QVERIFY(writeMap(systemFolder, system));
+
+    QStringList told;
+    const dial::PortMap portMap = dial::PortMap::read({userFolder, systemFolder},
+                                                      [&](const QString &line) { told.append(line); });
+    QCOMPARE(describe(portMap), map);
+    QCOMPARE(told.size(), warnings.size());
+    for (qsizetype i = 0; i < told.size(); ++i) {
+        QVERIFY2(told[i].startsWith(QStringLiteral("kuvora: ") + userFolder + QStringLiteral("/kuvora/portas.conf: ")),
+                 qPrintable(told[i]));
+        QVERIFY2(told[i].contains(warnings[i]), qPrintable(told[i]));
+        QVERIFY2(told[i].endsWith(QStringLiteral("; entrada ignorada")), qPrintable(told[i]));
+    }
+}
+
+void TestPortMap::unreadableFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString userFolder = dir.filePath(QStringLiteral("user"));
+    const QString systemFolder = dir.filePath(QStringLiteral("system"));
+    // A folder where the file should be: no one, root included, reads it.
+    QVERIFY(QDir().mkpath(userFolder + QStringLiteral("/kuvora/portas.conf")));
+    QVERIFY(writeMap(systemFolder, "[portas]\nCOM3=/dev/ttyUSB0\n"));
+
+    QStringList told;
+    const dial::PortMap portMap = dial::PortMap::read({userFolder, systemFolder},
+                                                      [&](const QString &line) { told.append(line); });
+    QCOMPARE(describe(portMap), QStringLiteral("3=/dev/ttyUSB0"));
+    QCOMPARE(told, QStringList{QStringLiteral("kuvora: %1/kuvora/portas.conf: não foi possível ler o arquivo; ignorado")
+                                   .arg(userFolder)});
+}
+
+void TestPortMap::comNamesThroughTheMap_data()
+{
+    QTest::addColumn<QString>("portName");
+    QTest::addColumn<QByteArray>("device");
+
+    QTest::newRow("mapped") << "COM3" << QByteArray("/dev/ttyACM0");
+    QTest::newRow("mapped, lower case") << "com3" << QByteArray("/dev/ttyACM0");
+    QTest::newRow("not mapped") << "COM2" << QByteArray("/dev/ttyS1");
+    QTest::newRow("a path is no COM name") << "/dev/ttyS2" << QByteArray("/dev/ttyS2");
+    QTest::newRow("no name") << "COM03" << QByteArray();
+}
+
+void TestPortMap::comNamesThroughTheMap()
+{
+    QFETCH(QString, portName);
+    QFETCH(QByteArray, device);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeMap(dir.path(), "[portas]\nCOM3=/dev/ttyACM0\n"));
+    const dial::PortMap map = dial::PortMap::read({dir.path()}, [](const QString &line) { QFAIL(qPrintable(line)); });
+    QCOMPARE(dial::devicePathForPort(portName, map), device);
+}
+
+void TestPortMap::dialByMappedName()
+{
+    PseudoTerminal modem;
+    QVERIFY2(modem.isValid(), qPrintable(modem.errorString()));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString user = dir.filePath(QStringLiteral("user"));
+    const QString system = dir.filePath(QStringLiteral("system"));
+    QVERIFY(writeMap(user, "[portas]\nCOM3=" + QFile::encodeName(modem.slavePath()) + '\n'));
+    QVERIFY(writeMap(system, "[portas]\nCOM3=/dev/null\n"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(user));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(system));
+
+    const QByteArray command = "ATDT5551234\r\n";
+    const QByteArray releaseBytes("<cr>\0ATH\0", 9);
+    for (int dial = 0; dial < 2; ++dial) {
+        RecordingView view;
+        QByteArray atPrompt;
+        view.onPrompt = [&] { atPrompt = modem.readUntil(command.size(), 30s); };
+        dial::runDial({QStringLiteral("com3"), QStringLiteral("5551234"), dial::DialMode::Tone}, view);
+        QCOMPARE(atPrompt, command);
+        QCOMPARE(modem.readUntil(releaseBytes.size(), 30s), releaseBytes);
+        QVERIFY(view.openFailures.isEmpty());
+
+        // The map is read once per run of the program: a change now is not seen.
+        QVERIFY(writeMap(user, "[portas]\nCOM3=/dev/null\n"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPortMap)
+#include "tst_portmap.moc"
