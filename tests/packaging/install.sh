@@ -60,7 +60,7 @@ done
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -l "$man" 2>&1 >/dev/null) || fail "man: $warnings"
 [ -z "$warnings" ] || fail "man page warnings: $warnings"
 page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$man" 2>/dev/null)
-for option in /p /t0 /n /a tel: --help --version; do
+for option in /p /t0 /n /a tel: --help --version --portas portas.conf; do
     grep -qF -- "$option" <<<"$page" || fail "man page does not mention $option"
 done
 
