@@ -2,8 +2,9 @@
 # Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Builds the Debian package as a user would (cpack -G DEB) and runs lintian on
-# it: no error is allowed; the dependencies come from dpkg-shlibdeps plus the
-# Qt platform plugins, which no linker sees.
+# it: no error is allowed; the dependencies come from dpkg-shlibdeps plus what
+# the program loads at run time (Qt's platform plugins, Qt's Portuguese texts,
+# the window's font), and Qt's Wayland platform is recommended.
 #   debian.sh <build dir>
 set -euo pipefail
 
@@ -23,7 +24,12 @@ deb=${debs[0]}
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 grep -q 'libqt6widgets6' <<<"$depends" || fail "no Qt library dependency from dpkg-shlibdeps"
-grep -q 'qt6-qpa-plugins' <<<"$depends" || fail "no dependency on the Qt platform plugins"
+# What the program loads at run time, which no linker sees.
+for package in qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core; do
+    grep -Eq "(^|, )$package(,|$)" <<<"$depends" || fail "no dependency on $package"
+done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -Eq '(^|, )qt6-wayland(,|$)' <<<"$recommends" || fail "qt6-wayland is not recommended: $recommends"
 contents=$(dpkg-deb -c "$deb")
 grep -q ' ./usr/bin/kuvora$' <<<"$contents" || fail "no usr/bin/kuvora in the package"
 

@@ -28,11 +28,9 @@ for f in "$prefix/bin/kuvora" "$desktop" "$metainfo" "$man" "$prefix/share/doc/k
 done
 [ "$fails" -eq 0 ] || exit 1
 
-# Both validators clean. desktop-file-validate's one hint stays: Telephony
-# would like Network beside Utility, and two main categories would put the
-# entry in the menu twice.
+# Both validators clean, without so much as a hint.
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
-! grep -Eq '(error|warning):' <<<"$out" || fail "desktop-file-validate: $out"
+[ -z "$out" ] || fail "desktop-file-validate: $out"
 out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
 
 grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo has no release $version"
@@ -40,6 +38,8 @@ grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo has no rel
 # What the entry and the metainfo name must be there.
 key() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(key Exec)" = "kuvora %u" ] || fail "Exec is '$(key Exec)'"
+# One main category, so that the entry shows once in a menu.
+[ "$(key Categories)" = "Network;Telephony;" ] || fail "Categories is '$(key Categories)'"
 [ -x "$prefix/bin/$(key Exec | cut -d' ' -f1)" ] || fail "Exec names no installed program"
 grep -q "<launchable type=\"desktop-id\">kuvora.desktop</launchable>" "$metainfo" || fail "metainfo launches no kuvora.desktop"
 
