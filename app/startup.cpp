@@ -7,6 +7,8 @@
 #include "principal/tkuvora1.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -52,6 +54,17 @@ std::optional<QString> informationText(const QStringList &arguments)
     return std::nullopt;
 }
 
+bool installQtTexts(QCoreApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_pt_BR"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
 int run(int argc, char **argv)
 {
     const QStringList arguments = commandLineArguments(argc, argv);
@@ -68,6 +81,7 @@ int run(int argc, char **argv)
     // The window's own title, "Kuvora", is what the task bar shows.
     QApplication::setApplicationVersion(QStringLiteral(KUVORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("kuvora"));
+    installQtTexts(app);
 
     Tkuvora1 kuvora1(arguments);
     kuvora1.show();

@@ -5,6 +5,7 @@
 #include "principal/artwork.h"
 #include "principal/optionscan.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -19,14 +20,25 @@
 namespace {
 
 // The window's font: MS Sans Serif at 11 pixels (13-pixel lines) where it is
-// installed, DejaVu Sans at the same size otherwise.
+// installed, else the first of these sans-serif faces: DejaVu Sans has the
+// same lines, the others are of one metrics class and nearly as wide. Named,
+// not left to "sans-serif", which fontconfig may answer with a monospace face.
 QFont windowFont()
 {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                      QStringLiteral("Noto Sans"), QStringLiteral("FreeSans")});
     font.setPixelSize(11);
     font.setStyleHint(QFont::SansSerif);
     return font;
+}
+
+// The number field is as tall as a line of the face actually chosen plus its
+// frame and margins: 19 pixels for 13-pixel lines.
+void fitNumberFieldToFace(QWidget *field)
+{
+    field->resize(field->width(), field->fontMetrics().height() + 6);
 }
 
 // Under the background picture; the flat controls of the panel share it.
@@ -41,16 +53,20 @@ const QString AboutText = QStringLiteral("Kuvora - Componente para discagem de t
                                          "\r"
                                          "Componente do Orvandel");
 
-// The information box with one "OK", centred on its screen: Qt would centre a
-// box without a parent over the active window.
+// The information box with one "OK", centred on its screen: Qt would centre it
+// over its parent or the active window. Its parent, when it has one, is the
+// window it belongs to (transient for it on X, a child of it on Wayland).
 class InformationBox final : public QMessageBox
 {
 public:
-    InformationBox(const QString &text, QScreen *screen)
-        : QMessageBox(QMessageBox::Information, MessageCaption, text, QMessageBox::Ok)
+    InformationBox(const QString &text, QWidget *parent, QScreen *screen)
+        : QMessageBox(QMessageBox::Information, MessageCaption, text, QMessageBox::Ok, parent)
     {
         setWindowModality(Qt::ApplicationModal);
         setTextFormat(Qt::PlainText);
+        // Ours, like the caption: neither Qt's catalogue nor a desktop's
+        // platform theme ("&OK") may change it.
+        button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
         if (screen)
             setScreen(screen);
     }
@@ -211,6 +227,7 @@ void Tkuvora1::setVisible(bool visible)
         // Text metrics bring up the font system, the slowest part of
         // start-up: an auto-dial has written its command before that.
         fitCaptionToWidth(Label3);
+        fitNumberFieldToFace(telefone);
         centreOnScreen();
     }
     QWidget::setVisible(visible);
@@ -437,7 +454,9 @@ void Tkuvora1::showInformation(const QString &text)
     // A carriage return starts a new line; a plain-text label breaks only at "\n".
     QString shown = text;
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    InformationBox box(shown, screen());
+    // Before the window is first shown (an auto-dial) the box has no window
+    // to belong to.
+    InformationBox box(shown, isVisible() ? this : nullptr, screen());
     box.exec();
 }
 

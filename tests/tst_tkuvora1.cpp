@@ -7,6 +7,7 @@
 #include "support/pseudoterminal.h"
 
 #include <QScreen>
+#include <QWindow>
 #include <QTest>
 
 class TestTkuvora1 : public QObject
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void accessKeys();
     void dialFromButton();
     void twoDialsInARow();
+    void autoDialPromptBelongsToNoWindow();
     void failedOpen();
 };
 
@@ -228,10 +230,20 @@ void TestTkuvora1::dialFromButton()
 
     PromptCloser closer;
     QByteArray atPrompt;
-    closer.onPrompt([&] { atPrompt = pty.readUntil(14, std::chrono::seconds(5)); });
+    const QWidget *owner = nullptr;
+    const QWindow *transientFor = nullptr;
+    closer.onPrompt([&] {
+        atPrompt = pty.readUntil(14, std::chrono::seconds(5));
+        const QWidget *box = QApplication::activeModalWidget();
+        owner = box->parentWidget();
+        transientFor = box->windowHandle()->transientParent();
+    });
     QTest::mouseClick(control<QWidget>(w, "Discar"), Qt::LeftButton);
 
     QCOMPARE(closer.count(), 1);
+    // The prompt belongs to the window it was started from.
+    QCOMPARE(owner, &w);
+    QCOMPARE(transientFor, w.windowHandle());
     QCOMPARE(closer.promptCaptions().constFirst(), QStringLiteral("Informação"));
     QCOMPARE(closer.promptTexts().constFirst(), dial::TextLiftHandset);
     QCOMPARE(atPrompt, QByteArray("ATDP555-1234\r\n"));
@@ -262,6 +274,33 @@ void TestTkuvora1::twoDialsInARow()
                                            dial::TextWaiting, dial::TextReleased}));
     QCOMPARE(pty.readUntil(36, std::chrono::seconds(5)),
              QByteArray("ATDT111\r\n<cr>\0ATH\0ATDT222\r\n<cr>\0ATH\0", 36));
+}
+
+// Before the window is first shown there is no window for the prompt to
+// belong to; the window comes up after it, holding the dial.
+void TestTkuvora1::autoDialPromptBelongsToNoWindow()
+{
+    PseudoTerminal pty;
+    Tkuvora1 w({QStringLiteral("/p") + pty.slavePath(), QStringLiteral("/n"), QStringLiteral("1"),
+                QStringLiteral("/a")});
+    PromptCloser closer;
+    bool windowShown = true;
+    const QWidget *owner = &w;
+    const QWindow *transientFor = w.windowHandle();
+    closer.onPrompt([&] {
+        windowShown = w.isVisible();
+        const QWidget *box = QApplication::activeModalWidget();
+        owner = box->parentWidget();
+        transientFor = box->windowHandle()->transientParent();
+    });
+    w.show();
+
+    QCOMPARE(closer.count(), 1);
+    QVERIFY(!windowShown);
+    QCOMPARE(owner, nullptr);
+    QCOMPARE(transientFor, nullptr);
+    QVERIFY(w.isVisible());
+    QCOMPARE(control<FlatListBox>(w, "Status")->items().constLast(), dial::TextReleased);
 }
 
 void TestTkuvora1::failedOpen()

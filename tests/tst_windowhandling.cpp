@@ -446,8 +446,10 @@ void TestWindowHandling::aboutBox()
     QRect boxGeometry;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
+    const QWidget *owner = nullptr;
     closer.onPrompt([&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        owner = box->parentWidget();
         boxGeometry = box->frameGeometry();
         icon = box->icon();
         for (const QAbstractButton *b : box->buttons())
@@ -463,6 +465,8 @@ void TestWindowHandling::aboutBox()
                           QStringLiteral("Componente do Orvandel")}));
     QCOMPARE(icon, QMessageBox::Information);
     QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
+    // It belongs to the window, yet stands centred on the screen.
+    QCOMPARE(owner, &f.w);
     const QRect screen = f.w.screen()->geometry();
     QCOMPARE(boxGeometry.topLeft(), QPoint(screen.x() + (screen.width() - boxGeometry.width()) / 2,
                                            screen.y() + (screen.height() - boxGeometry.height()) / 2));

@@ -27,12 +27,17 @@ autodial() {
     prompt=$(e2e_wait_window '^Informa.*o$')
     e2e_expect_bytes "$vmodem_raw" "$2"'\r\n' "the dial command before the prompt"
     ! main_shown || fail "the main window came up before the prompt was closed"
+    local owner
+    owner=$(e2e_transient_for "$prompt")
 
     e2e_focus "$prompt"
     e2e_key Return
     e2e_wait_exit "$vmodem_pid" "the port to be closed (the virtual modem to end)"
     e2e_expect_bytes "$vmodem_raw" "$2"'\r\n<cr>\000ATH\000' "the whole dial"
     e2e_wait_until 60 "the main window after the prompt" main_shown
+    # Shown before the window, the prompt belonged to no window of ours.
+    [[ $owner != "$(xdotool search --onlyvisible --name '^Kuvora$' | head -n1)" ]] ||
+        fail "the auto-dial's prompt was transient for the main window"
     e2e_stop "$kuvora_pid"
 }
 

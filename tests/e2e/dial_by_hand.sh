@@ -4,7 +4,8 @@
 # A dial by hand: the user types the modem's device as the port and a number,
 # clicks "Discar", and confirms the prompt. The modem must get the dial
 # command before the prompt, the cancel text and the hang-up after it, and
-# the port must be closed at the end, all as exact bytes.
+# the port must be closed at the end, all as exact bytes. The prompt is
+# transient for the window.
 #
 # Usage: dial_by_hand.sh KUVORA VMODEM
 
@@ -37,6 +38,10 @@ e2e_click "$main" "${discar[@]}"
 # Its caption is "Informação"; matched without the accented letters.
 prompt=$(e2e_wait_window '^Informa.*o$')
 e2e_expect_bytes "$vmodem_raw" 'ATDT5551234\r\n' "the dial command before the prompt"
+# It belongs to the window it was started from, and stands in the screen's middle.
+[[ $(e2e_transient_for "$prompt") == "$main" ]] ||
+    fail "the prompt is transient for '$(e2e_transient_for "$prompt")', not for the window $main"
+e2e_centred "$prompt" 2 || fail "the prompt is not centred on the screen"
 
 e2e_focus "$prompt"
 e2e_key Return

@@ -148,6 +148,27 @@ e2e_window_gone() {
     ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
 
+# e2e_transient_for WINDOW: the id of the window that WINDOW is transient for
+# (WM_TRANSIENT_FOR), in decimal as xdotool prints ids; nothing if none.
+e2e_transient_for() {
+    local id
+    id=$(xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null |
+        sed -n 's/.*window id # \(0x[0-9a-fA-F]*\).*/\1/p')
+    [[ -z $id ]] || printf '%d\n' "$id"
+}
+
+# e2e_centred WINDOW SLACK: the window's middle is within SLACK pixels of the
+# screen's (a window manager's title bar shifts it a little).
+e2e_centred() {
+    # shellcheck disable=SC2034 # set by the eval
+    local X Y WIDTH HEIGHT SCREEN WINDOW geometry sw sh
+    geometry=$(xdotool getwindowgeometry --shell "$1") || fail "window $1 is gone"
+    eval "$geometry"
+    read -r sw sh < <(xdotool getdisplaygeometry)
+    local dx=$((X + WIDTH / 2 - sw / 2)) dy=$((Y + HEIGHT / 2 - sh / 2))
+    ((dx * dx <= $2 * $2 && dy * dy <= $2 * $2))
+}
+
 e2e_pointer_at() { # x y
     # shellcheck disable=SC2034 # set by the eval
     local X Y SCREEN WINDOW

@@ -113,6 +113,8 @@ run_pass() {
     e2e_key b
     local about
     about=$(e2e_wait_window '^Informa.*o$')
+    [[ $(e2e_transient_for "$about") == "$main" ]] || fail "$how: the About box is not transient for the window"
+    e2e_centred "$about" 40 || fail "$how: the About box is not centred on the screen"
     e2e_focus "$about"
     e2e_key Return
     e2e_wait_until 60 "$how: the About box to close" e2e_window_gone "$about"
