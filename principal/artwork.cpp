@@ -17,11 +17,30 @@ QImage png(const QString &resource)
     return reader.read();
 }
 
+// The drawing of a picture for a device pixel ratio, as Qt's name@2x
+// convention has it, marked with the ratio it was drawn for.
+QPixmap picture(const QString &name, qreal devicePixelRatio, QImage (*prepare)(const QImage &) = nullptr)
+{
+    const bool fine = devicePixelRatio > 1;
+    const QImage image = png(QStringLiteral(":/resources/%1%2.png").arg(name, fine ? QStringLiteral("@2x") : QString()));
+    QPixmap pixmap = QPixmap::fromImage(prepare ? prepare(image) : image);
+    pixmap.setDevicePixelRatio(fine ? 2 : 1);
+    return pixmap;
+}
+
+QIcon bothDensities(QPixmap (*glyph)(qreal))
+{
+    QIcon icon;
+    icon.addPixmap(glyph(1));
+    icon.addPixmap(glyph(2));
+    return icon;
+}
+
 } // namespace
 
-QPixmap background()
+QPixmap background(qreal devicePixelRatio)
 {
-    return QPixmap::fromImage(png(QStringLiteral(":/resources/background.png")));
+    return picture(QStringLiteral("background"), devicePixelRatio);
 }
 
 QImage withTransparentColour(const QImage &glyph)
@@ -40,14 +59,24 @@ QImage withTransparentColour(const QImage &glyph)
     return image;
 }
 
-QPixmap dialGlyph()
+QPixmap dialGlyph(qreal devicePixelRatio)
 {
-    return QPixmap::fromImage(withTransparentColour(png(QStringLiteral(":/resources/dialglyph.png"))));
+    return picture(QStringLiteral("dialglyph"), devicePixelRatio, withTransparentColour);
 }
 
-QPixmap closeGlyph()
+QPixmap closeGlyph(qreal devicePixelRatio)
 {
-    return QPixmap::fromImage(withTransparentColour(png(QStringLiteral(":/resources/closeglyph.png"))));
+    return picture(QStringLiteral("closeglyph"), devicePixelRatio, withTransparentColour);
+}
+
+QIcon dialIcon()
+{
+    return bothDensities(dialGlyph);
+}
+
+QIcon closeIcon()
+{
+    return bothDensities(closeGlyph);
 }
 
 QIcon mainIcon()

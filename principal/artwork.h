@@ -5,14 +5,22 @@
 #include <QImage>
 #include <QPixmap>
 
-// The pictures built into the program (made by tools/artwork.cpp).
+// The pictures built into the program (drawn by tools/drawartwork.cpp).
 namespace artwork {
 
-QPixmap background();
+// Each picture comes drawn for two densities: name.png and, with twice the
+// pixels, name@2x.png. A screen whose device pixel ratio is above 1 gets the
+// 2x drawing (a fractional ratio shows it scaled down), others the 1x one.
+
+QPixmap background(qreal devicePixelRatio = 1);
 
 // The button glyphs, their transparent colour taken out.
-QPixmap dialGlyph();
-QPixmap closeGlyph();
+QPixmap dialGlyph(qreal devicePixelRatio = 1);
+QPixmap closeGlyph(qreal devicePixelRatio = 1);
+// The same as icons holding both drawings: a button's painting picks the one
+// for its screen.
+QIcon dialIcon();
+QIcon closeIcon();
 
 // The main icon at each size it is drawn in.
 QIcon mainIcon();

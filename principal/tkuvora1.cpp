@@ -162,10 +162,10 @@ Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
         w->setPalette(black);
     Label3->setAttribute(Qt::WA_TranslucentBackground);
 
-    Image1->setPixmap(artwork::background());
-    Discar->setIcon(artwork::dialGlyph());
+    Image1->setPixmap(artwork::background(devicePixelRatioF()));
+    Discar->setIcon(artwork::dialIcon());
     Discar->setIconSize(artwork::dialGlyph().size());
-    Sairbt->setIcon(artwork::closeGlyph());
+    Sairbt->setIcon(artwork::closeIcon());
     setWindowIcon(artwork::mainIcon());
 
     Status->addItem(QStringLiteral("Status"));

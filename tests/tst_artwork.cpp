@@ -1,15 +1,22 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "principal/artwork.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QSet>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
 const QString Background = QStringLiteral(":/resources/background.png");
 const QString DialGlyph = QStringLiteral(":/resources/dialglyph.png");
 const QString CloseGlyph = QStringLiteral(":/resources/closeglyph.png");
+// The same pictures drawn at twice the resolution.
+const QString Background2x = QStringLiteral(":/resources/background@2x.png");
+const QString DialGlyph2x = QStringLiteral(":/resources/dialglyph@2x.png");
+const QString CloseGlyph2x = QStringLiteral(":/resources/closeglyph@2x.png");
 
 constexpr QRgb Black = 0x000000;
 constexpr QRgb FrameGrey = 0xB9B9B9;
@@ -38,6 +45,11 @@ private Q_SLOTS:
     void pixels_data();
     void pixels();
     void titleStaysInItsBox();
+    void backgroundAtTwiceTheResolution();
+    void glyphsAtTwiceTheResolution_data();
+    void glyphsAtTwiceTheResolution();
+    void drawingForTheScreen_data();
+    void drawingForTheScreen();
     void glyphsDropTheirBottomLeftColour_data();
     void glyphsDropTheirBottomLeftColour();
     void iconHasSixteenColoursAndAMask_data();
@@ -52,6 +64,9 @@ void TestArtwork::sizesAndFormats_data()
     QTest::newRow("background") << Background << QSize(278, 152) << false;
     QTest::newRow("dial glyph") << DialGlyph << QSize(16, 16) << false;
     QTest::newRow("close glyph") << CloseGlyph << QSize(10, 9) << false;
+    QTest::newRow("background @2x") << Background2x << QSize(556, 304) << false;
+    QTest::newRow("dial glyph @2x") << DialGlyph2x << QSize(32, 32) << false;
+    QTest::newRow("close glyph @2x") << CloseGlyph2x << QSize(20, 18) << false;
     for (int size : {32, 64, 128})
         QTest::addRow("icon %d", size) << iconPath(size) << QSize(size, size) << true;
 }
@@ -192,12 +207,127 @@ void TestArtwork::titleStaysInItsBox()
     QVERIFY2(ink.height() >= 10, "the title is about 12 pixels tall");
 }
 
+// The same geometry at twice the resolution: each pixel of the picture is a
+// block of four of one colour, except where the finer drawing is the point:
+// the bars' slanting ends and the title, which is set at twice the size.
+void TestArtwork::backgroundAtTwiceTheResolution()
+{
+    const QImage coarse(Background);
+    const QImage fine(Background2x);
+    const QRect title(QPoint(9, 6), QPoint(53, 17));
+    const QList<QRect> slants{QRect(QPoint(21, 1), QPoint(24, 3)), QRect(QPoint(253, 1), QPoint(256, 3)),
+                              QRect(QPoint(9, 140), QPoint(12, 142)), QRect(QPoint(270, 140), QPoint(273, 142))};
+    for (int y = 0; y < coarse.height(); ++y) {
+        for (int x = 0; x < coarse.width(); ++x) {
+            const QPoint at(x, y);
+            if (title.contains(at) || std::any_of(slants.begin(), slants.end(),
+                                                  [&](const QRect &r) { return r.contains(at); }))
+                continue;
+            for (const QPoint quarter : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)}) {
+                if (fine.pixel(2 * at + quarter) != coarse.pixel(at))
+                    QFAIL(qPrintable(QStringLiteral("(%1, %2): %3 at 2x, %4 at 1x")
+                                         .arg(x).arg(y).arg(hex(fine.pixel(2 * at + quarter)), hex(coarse.pixel(at)))));
+            }
+        }
+    }
+    // The bars' ends slant by one fine pixel a fine row: black, two fine pixels wide.
+    for (int row = 0; row < 6; ++row) {
+        const int x = 2 * 23 + 1 - row;
+        QCOMPARE(hex(fine.pixel(x, 2 + row)), hex(Black));
+        QCOMPARE(hex(fine.pixel(x + 1, 2 + row)), hex(Black));
+        QVERIFY(hex(fine.pixel(x - 1, 2 + row)) != hex(Black));
+        QVERIFY(hex(fine.pixel(x + 2, 2 + row)) != hex(Black));
+    }
+    // The title band: black on frame grey only, the title inside its box
+    // at twice the size.
+    QRect ink;
+    for (int y = 12; y <= 39; ++y) {
+        for (int x = 4; x <= 513; ++x) {
+            const QRgb c = fine.pixel(x, y) & 0xFFFFFF;
+            if (c == Black)
+                ink |= QRect(x, y, 1, 1);
+            else
+                QCOMPARE(hex(c), hex(FrameGrey));
+        }
+    }
+    QVERIFY(QRect(QPoint(18, 12), QPoint(107, 35)).contains(ink));
+    QVERIFY2(ink.height() >= 20, "the title is about 24 fine pixels tall");
+}
+
+void TestArtwork::glyphsAtTwiceTheResolution_data()
+{
+    QTest::addColumn<QString>("coarsePath");
+    QTest::addColumn<QString>("finePath");
+    QTest::newRow("dial") << DialGlyph << DialGlyph2x;
+    QTest::newRow("close") << CloseGlyph << CloseGlyph2x;
+}
+
+// Drawn finer, not moved: each fine pixel has the colour of the pixel it lies
+// in at 1x or of one of that pixel's four neighbours, and the transparent
+// colour stays in the bottom-left corner.
+void TestArtwork::glyphsAtTwiceTheResolution()
+{
+    QFETCH(QString, coarsePath);
+    QFETCH(QString, finePath);
+    const QImage coarse(coarsePath);
+    const QImage fine(finePath);
+    QCOMPARE(fine.size(), coarse.size() * 2);
+    QCOMPARE(hex(fine.pixel(0, fine.height() - 1)), hex(GlyphBackground));
+    for (int y = 0; y < fine.height(); ++y) {
+        for (int x = 0; x < fine.width(); ++x) {
+            const QPoint at(x / 2, y / 2);
+            QSet<QString> near;
+            for (const QPoint step : {QPoint(0, 0), QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                if (coarse.valid(at + step))
+                    near.insert(hex(coarse.pixel(at + step)));
+            }
+            QVERIFY2(near.contains(hex(fine.pixel(x, y))),
+                     qPrintable(QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(hex(fine.pixel(x, y)))));
+        }
+    }
+}
+
+void TestArtwork::drawingForTheScreen_data()
+{
+    QTest::addColumn<qreal>("screenRatio");
+    QTest::addColumn<qreal>("drawnFor");
+    QTest::newRow("100 %") << 1.0 << 1.0;
+    QTest::newRow("125 %") << 1.25 << 2.0;
+    QTest::newRow("150 %") << 1.5 << 2.0;
+    QTest::newRow("200 %") << 2.0 << 2.0;
+    QTest::newRow("300 %") << 3.0 << 2.0;
+}
+
+// Every ratio above 1 gets the 2x drawing, marked as such, so that Qt shows
+// it at the picture's own size; the buttons' icons hold both drawings.
+void TestArtwork::drawingForTheScreen()
+{
+    QFETCH(qreal, screenRatio);
+    QFETCH(qreal, drawnFor);
+    const QImage expected(drawnFor > 1 ? Background2x : Background);
+
+    const QPixmap background = artwork::background(screenRatio);
+    QCOMPARE(background.devicePixelRatio(), drawnFor);
+    QCOMPARE(background.deviceIndependentSize().toSize(), QSize(278, 152));
+    QCOMPARE(background.toImage().convertToFormat(QImage::Format_RGB32),
+             expected.convertToFormat(QImage::Format_RGB32));
+
+    for (const QIcon &icon : {artwork::dialIcon(), artwork::closeIcon()}) {
+        const QSize size = icon.availableSizes().constFirst();
+        const QPixmap shown = icon.pixmap(size, drawnFor);
+        QCOMPARE(shown.size(), size * drawnFor);
+        QCOMPARE(shown.devicePixelRatio(), drawnFor);
+    }
+}
+
 void TestArtwork::glyphsDropTheirBottomLeftColour_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QPixmap>("glyph");
     QTest::newRow("dial") << DialGlyph << artwork::dialGlyph();
     QTest::newRow("close") << CloseGlyph << artwork::closeGlyph();
+    QTest::newRow("dial @2x") << DialGlyph2x << artwork::dialGlyph(2);
+    QTest::newRow("close @2x") << CloseGlyph2x << artwork::closeGlyph(2);
 }
 
 void TestArtwork::glyphsDropTheirBottomLeftColour()
