@@ -8,6 +8,9 @@ Usage:
   atspi_reader.py follow SECONDS        prints "ready", then each change of the
                                         status list's lines as it is told, until
                                         stopped or SECONDS have passed
+  atspi_reader.py press SECONDS WINDOW BUTTON
+                                        presses the push button of that name in
+                                        the window, as a screen reader user does
 
 SECONDS bounds the wait for the program to appear on the accessibility bus.
 Runs on Debian's system Python with python3-pyatspi.
@@ -71,6 +74,20 @@ def show(obj, depth=0):
             show(child, depth + 1)
 
 
+def press(window_name, button_name, seconds):
+    window = find_window(window_name, seconds)
+    button = pyatspi.findDescendant(
+        window, lambda o: o is not None and o.getRole() == pyatspi.ROLE_PUSH_BUTTON
+        and o.name == button_name)
+    if button is None:
+        sys.exit(f"no button {button_name!r} in {window_name!r}")
+    action = button.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if "Press" not in names:
+        sys.exit(f"the button {button_name!r} offers no press, only {names}")
+    action.doAction(names.index("Press"))
+
+
 def follow(seconds):
     window = find_window(MAIN_WINDOW, seconds)
 
@@ -102,6 +119,8 @@ def main(argv):
         show(find_window(argv[3], float(argv[2])))
     elif len(argv) == 3 and argv[1] == "follow":
         follow(int(argv[2]))
+    elif len(argv) == 5 and argv[1] == "press":
+        press(argv[3], argv[4], float(argv[2]))
     else:
         sys.exit(__doc__)
 
