@@ -19,15 +19,14 @@ source "$here/lib.sh"
 
 kuvora=$1
 vmodem=$2
-python=/usr/bin/python3
-reader=$here/atspi_reader.py
+python=$atspi_python
+reader=$atspi_reader
 
 # Window coordinates of the controls used here.
 porta=(222 60)
 discar=(231 118)
 
-[[ -x $python ]] || fail "Debian's python3 is not installed"
-"$python" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
+atspi_check_reader
 
 # expect_view WINDOW: what the reader prints of the window must be the
 # standard input, exactly.

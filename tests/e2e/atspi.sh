@@ -10,6 +10,16 @@
 # Xvfb and calls e2e_start_atspi.
 
 atspi_launcher=/usr/libexec/at-spi-bus-launcher
+# The client that reads and drives the program, on Debian's system Python.
+atspi_python=/usr/bin/python3
+# shellcheck disable=SC2034 # used by the scripts that source this file
+atspi_reader=$(dirname "${BASH_SOURCE[0]}")/atspi_reader.py
+
+# Fails the test unless the reader can run (python3, python3-pyatspi).
+atspi_check_reader() {
+    [[ -x $atspi_python ]] || fail "Debian's python3 is not installed"
+    "$atspi_python" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
+}
 
 atspi_private_session() {
     [[ -z ${KUVORA_E2E_PRIVATE_BUS:-} ]] || return 0

@@ -49,7 +49,7 @@ expect_colours() {
     expected=$(printf '%s\n' "$@" | sort -u)
     local deadline=$((SECONDS + 60)) got
     until got=$(colours "$window" "$area") && [[ $got == "$expected" ]]; do
-        ((SECONDS < deadline)) || fail "$what holds $(echo $got), not only $*"
+        ((SECONDS < deadline)) || fail "$what holds ${got//$'\n'/ }, not only $*"
         sleep 0.2
     done
 }

@@ -24,13 +24,10 @@ source "$here/lib.sh"
 
 kuvora=$1
 vmodem=$2
-python=/usr/bin/python3
-reader=$here/atspi_reader.py
-socket=kuvora-e2e
+socket="kuvora-e2e"
 
 command -v weston >/dev/null || fail "weston is not installed"
-[[ -x $python ]] || fail "Debian's python3 is not installed"
-"$python" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
+atspi_check_reader
 
 unset DISPLAY
 export QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket
@@ -45,7 +42,7 @@ e2e_start_atspi
 
 # press WINDOW BUTTON: through AT-SPI, once the window is on the bus.
 press() {
-    "$python" "$reader" press 60 "$1" "$2" 2>>"$e2e_dir/reader.log" ||
+    "$atspi_python" "$atspi_reader" press 60 "$1" "$2" 2>>"$e2e_dir/reader.log" ||
         fail "could not press '$2' in '$1'"
 }
 
