@@ -4,6 +4,7 @@
 #include "dial/opendiagnostic.h"
 #include "principal/artwork.h"
 #include "principal/optionscan.h"
+#include "ui_tkuvora1.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -142,10 +143,20 @@ void nameControlsForAssistiveTech(Ui::Tkuvora1 &ui)
 
 Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
     : QWidget(parent)
+    , ui(std::make_unique<Ui::Tkuvora1>())
 {
     FormWindowStyle();
     setFont(windowFont());
-    setupUi(this);
+    ui->setupUi(this);
+    Image1 = ui->Image1;
+    Discar = ui->Discar;
+    Label3 = ui->Label3;
+    Sairbt = ui->Sairbt;
+    Pulso = ui->Pulso;
+    Tom = ui->Tom;
+    porta = ui->porta;
+    Status = ui->Status;
+    telefone = ui->telefone;
     setObjectName(QStringLiteral("kuvora1"));
     setWindowTitle(TitleText);
     setFixedSize(WindowSize);
@@ -169,7 +180,7 @@ Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
     setWindowIcon(artwork::mainIcon());
 
     Status->addItem(QStringLiteral("Status"));
-    nameControlsForAssistiveTech(*this);
+    nameControlsForAssistiveTech(*ui);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

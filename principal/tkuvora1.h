@@ -2,22 +2,33 @@
 #pragma once
 
 #include "dial/dialprocedure.h"
-#include "ui_tkuvora1.h"
 
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
+class CloseButton;
+class FlatComboBox;
+class FlatEdit;
+class FlatListBox;
+class FlatRadioButton;
+class FlatSpeedButton;
 class QAction;
 class QKeyEvent;
+class QLabel;
 class QMenu;
 class QMouseEvent;
 
+namespace Ui {
+class Tkuvora1;
+}
+
 // The dialler's one window. Its controls come from the form layout and are
 // members under their own names (telefone, porta, Tom, Pulso, Status, ...).
-class Tkuvora1 final : public QWidget, private Ui::Tkuvora1, private dial::DialView
+class Tkuvora1 final : public QWidget, private dial::DialView
 {
     Q_OBJECT
 public:
@@ -76,6 +87,17 @@ private:
     void openFailed(const QString &portName, const QByteArray &device,
                     dial::SerialPort::OpenError error, int err) override;
 
+    std::unique_ptr<Ui::Tkuvora1> ui;
+    // The controls, owned by the window as its children.
+    QLabel *Image1;
+    FlatSpeedButton *Discar;
+    QLabel *Label3;
+    CloseButton *Sairbt;
+    FlatRadioButton *Pulso;
+    FlatRadioButton *Tom;
+    FlatComboBox *porta;
+    FlatListBox *Status;
+    FlatEdit *telefone;
     QMenu *PopupMenu1;
     QAction *Sobre1;
     // The picture's popup menu: PopupMenu1 while attached, else none.

@@ -2,6 +2,7 @@
 // The colours of the window and of each control in each state, from grabs of
 // the real window on the offscreen platform at one device pixel per pixel.
 #include "principal/tkuvora1.h"
+#include "support/control.h"
 #include "support/promptcloser.h"
 #include "support/pseudoterminal.h"
 
@@ -42,10 +43,7 @@ struct Window
     template<typename T = QWidget>
     T *control(const QString &name) const
     {
-        auto *c = w->findChild<T *>(name);
-        if (!c)
-            qFatal("no control %s", qPrintable(name));
-        return c;
+        return ::control<T>(*w, qPrintable(name));
     }
 
     bool show()

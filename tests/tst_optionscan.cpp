@@ -3,6 +3,7 @@
 // leaves in the port box, the tone/pulse choice and the number field.
 #include "principal/optionscan.h"
 #include "principal/tkuvora1.h"
+#include "support/control.h"
 
 #include <QTest>
 

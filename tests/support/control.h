@@ -1,6 +1,15 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+// The classes of the window's controls, for control<T>().
+#include "flat/closebutton.h"
+#include "flat/flatcombobox.h"
+#include "flat/flatedit.h"
+#include "flat/flatlistbox.h"
+#include "flat/flatradiobutton.h"
+#include "flat/flatspeedbutton.h"
+
+#include <QLabel>
 #include <QLatin1StringView>
 #include <QWidget>
 
