@@ -1,5 +1,6 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "principal/artwork.h"
+#include "support/hex.h"
 
 #include <QIcon>
 #include <QImage>
@@ -23,11 +24,6 @@ constexpr QRgb FrameGrey = 0xB9B9B9;
 constexpr QRgb FrameLight = 0xE1E1E1;
 constexpr QRgb PanelGrey = 0x8F8F8F;
 constexpr QRgb GlyphBackground = 0xD4D0C8;
-
-QString hex(QRgb c)
-{
-    return QStringLiteral("%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
-}
 
 QString iconPath(int size)
 {

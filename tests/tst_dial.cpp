@@ -1,9 +1,10 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "dial/dialprocedure.h"
+#include "support/dialbytes.h"
+#include "support/portstate.h"
 #include "support/pseudoterminal.h"
 #include "support/recordingview.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -28,40 +29,6 @@ using dial::DialMode;
 using dial::SerialPort;
 
 namespace {
-
-// Upper bounds against hangs only; a correct run never waits them out.
-constexpr auto ArrivalTimeout = 5s;
-// How long the other end listens for bytes that should not come.
-constexpr auto Silence = 150ms;
-
-const QByteArray CancelAndHangUp = dial::CancelBytes.toByteArray() + dial::HangUpBytes.toByteArray();
-
-// What reaches the other end: the expected count of bytes, and then any that
-// follow them within a moment.
-QByteArray receive(PseudoTerminal &pty, qsizetype expected)
-{
-    QByteArray bytes = pty.readUntil(expected, ArrivalTimeout);
-    bytes += pty.readFor(Silence);
-    return bytes;
-}
-
-int openDescriptorCount()
-{
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
-}
-
-bool sameSettings(const termios &a, const termios &b)
-{
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag
-        && a.c_line == b.c_line && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0
-        && cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
-}
-
-int exclusiveMode(int fd)
-{
-    int exclusive = -1;
-    return ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 ? exclusive : -1;
-}
 
 QByteArray lockFileFor(const QString &device)
 {
@@ -199,12 +166,12 @@ void TestDial::successfulDial()
     QByteArray atPrompt;
     QStringList statusAtPrompt;
     view.onPrompt = [&] {
-        atPrompt = receive(pty, command.size());
+        atPrompt = pty.receive(command.size());
         statusAtPrompt = view.status;
     };
 
     dial::runDial({pty.slavePath(), number, mode}, view);
-    const QByteArray afterPrompt = receive(pty, CancelAndHangUp.size());
+    const QByteArray afterPrompt = pty.receive(CancelAndHangUp.size());
 
     QCOMPARE(atPrompt, command);
     QCOMPARE(afterPrompt, CancelAndHangUp);
@@ -218,9 +185,6 @@ void TestDial::successfulDial()
     QVERIFY(sameSettings(after, before));
 }
 
-// While the prompt is up the port is ours alone, with only output
-// post-processing switched off; afterwards it is free and as it was. The
-
 // A modem echoes the command and answers "OK"; the terminal must not send
 // any of that back while the port is held: only the dial's own bytes go out.
 void TestDial::modemAnswersAreNotEchoed()
@@ -230,18 +194,20 @@ void TestDial::modemAnswersAreNotEchoed()
     RecordingView view;
     QByteArray atPrompt;
     view.onPrompt = [&] {
-        atPrompt = receive(pty, 9);
+        atPrompt = pty.receive(9);
         const QByteArray answer("ATDT123\r\r\nOK\r\n");
         QCOMPARE(::write(pty.masterFd(), answer.constData(), size_t(answer.size())), ssize_t(answer.size()));
-        atPrompt += pty.readFor(Silence);
+        atPrompt += pty.receive(0);
     };
 
     dial::runDial({pty.slavePath(), QStringLiteral("123"), DialMode::Tone}, view);
 
     QCOMPARE(atPrompt, QByteArray("ATDT123\r\n"));
-    QCOMPARE(receive(pty, CancelAndHangUp.size()), CancelAndHangUp);
+    QCOMPARE(pty.receive(CancelAndHangUp.size()), CancelAndHangUp);
 }
 
+// While the prompt is up the port is ours alone, with only output
+// post-processing switched off; afterwards it is free and as it was. The
 // test's own slave descriptor, opened first, does not stand in the way.
 void TestDial::portHeldOnlyDuringDial()
 {
@@ -415,7 +381,7 @@ void TestDial::failedOpen()
     QCOMPARE(view.openFailures.front().error, error);
     QCOMPARE(openDescriptorCount(), descriptors);
 
-    QCOMPARE(pty.readFor(Silence), QByteArray());
+    QCOMPARE(pty.receive(0), QByteArray());
     {
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -454,7 +420,7 @@ void TestDial::staleLockFileIgnored()
     dial::runDial({pty.slavePath(), QStringLiteral("1"), DialMode::Tone}, view);
 
     QCOMPARE(view.status, QStringList({dial::TextDialling, QStringLiteral("ATDT1"), dial::TextWaiting, dial::TextReleased}));
-    QCOMPARE(pty.readUntil(6 + CancelAndHangUp.size(), ArrivalTimeout), "ATDT1\r\n" + CancelAndHangUp);
+    QCOMPARE(pty.receive(oneDial("ATDT1").size()), oneDial("ATDT1"));
 }
 
 void TestDial::blankInputChangesNothing_data()
@@ -482,7 +448,7 @@ void TestDial::blankInputChangesNothing()
     QCOMPARE(view.status, statusBefore);
     QVERIFY(view.prompts.isEmpty());
     QVERIFY(view.openFailures.isEmpty());
-    QCOMPARE(pty.readFor(Silence), QByteArray());
+    QCOMPARE(pty.receive(0), QByteArray());
 }
 
 // A command longer than the port buffers goes out whole, in one write call
@@ -531,7 +497,7 @@ void TestDial::otherEndNeverReads()
 
     // Row 1 was cut short where the buffer filled; whether the small rows
     // still found room after it is up to the terminal layer.
-    const QByteArray arrived = pty.readFor(Silence * 2);
+    const QByteArray arrived = pty.receive(0);
     QVERIFY(arrived.startsWith("ATDT5555"));
     QVERIFY(arrived.size() < command.size());
 
@@ -571,9 +537,9 @@ void TestDial::manyDialsLeaveNoDescriptor()
     QCOMPARE(openDescriptorCount(), descriptors);
     QCOMPARE(view.prompts.size(), Dials);
     QCOMPARE(view.status.last(), dial::TextReleased);
-    const QByteArray oneDial = "ATDT1\r\n" + CancelAndHangUp;
-    arrived += pty.readUntil(Dials * oneDial.size() - arrived.size(), ArrivalTimeout);
-    QCOMPARE(arrived, oneDial.repeated(Dials));
+    const QByteArray eachDial = oneDial("ATDT1");
+    arrived += pty.receive(Dials * eachDial.size() - arrived.size());
+    QCOMPARE(arrived, eachDial.repeated(Dials));
 }
 
 QTEST_GUILESS_MAIN(TestDial)

@@ -3,6 +3,7 @@
 // the real window on the offscreen platform at one device pixel per pixel.
 #include "principal/tkuvora1.h"
 #include "support/control.h"
+#include "support/hex.h"
 #include "support/promptcloser.h"
 #include "support/pseudoterminal.h"
 
@@ -27,11 +28,6 @@ enum class State {
     Scrolled,    // ... scrolled to the last one
     Selected,    // Status with its first line selected
 };
-
-QString hex(QRgb c)
-{
-    return QStringLiteral("%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
-}
 
 // Where the pointer rests when it is on no control: the frame of the picture.
 constexpr QPoint Elsewhere(4, 100);

@@ -5,19 +5,18 @@
 // changed file or terminal setting, no window that stops answering.
 #include "principal/tkuvora1.h"
 #include "support/control.h"
+#include "support/dialbytes.h"
+#include "support/portstate.h"
 #include "support/promptcloser.h"
 #include "support/pseudoterminal.h"
 #include "support/recordingview.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include <climits>
-#include <cstring>
 #include <functional>
 
 #include <sys/file.h>
@@ -37,30 +36,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Upper bounds against hangs only; a correct run never waits them out.
-constexpr auto ArrivalTimeout = 5s;
-
-const QByteArray CancelAndHangUp("<cr>\0ATH\0", 9);
-
-// The open descriptors, each with what it refers to. Left out: the one that
-// lists them, and the eventfds of Qt's image thread pool, whose threads come
-// and go with the machine's load.
-QStringList openDescriptors()
-{
-    QStringList descriptors;
-    const QString fds = QStringLiteral("/proc/self/fd");
-    for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        char target[PATH_MAX];
-        const ssize_t size = ::readlink(QFile::encodeName(fds + u'/' + fd).constData(), target, sizeof target);
-        if (size < 0)
-            continue;
-        const QByteArray what(target, size);
-        if (what != "anon_inode:[eventfd]" && !what.startsWith("/proc/"))
-            descriptors.append(fd + QStringLiteral(" -> ") + QString::fromLocal8Bit(what));
-    }
-    return descriptors;
-}
-
 // Resident memory now, in bytes.
 qint64 residentBytes()
 {
@@ -69,18 +44,6 @@ qint64 residentBytes()
         return -1;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields.at(1).toLongLong() * ::sysconf(_SC_PAGESIZE) : -1;
-}
-
-bool sameSettings(const termios &a, const termios &b)
-{
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag
-        && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetospeed(&a) == cfgetospeed(&b);
-}
-
-int exclusiveMode(int fd)
-{
-    int exclusive = -1;
-    return ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 ? exclusive : -1;
 }
 
 // What is open now that was not, and what was open and is no longer.
@@ -183,12 +146,12 @@ bool TestStress::dialExactly(Dialler &d, PseudoTerminal &pty, const QString &num
     const QByteArray command = (tone ? "ATDT" : "ATDP") + number.toLatin1() + "\r\n";
     const int prompts = d.closer.count();
     QByteArray atPrompt;
-    d.duringPrompt = [&] { atPrompt = pty.readUntil(command.size(), ArrivalTimeout); };
+    d.duringPrompt = [&] { atPrompt = pty.readUntil(command.size(), PseudoTerminal::ArrivalTimeout); };
 
     d.w.DiscarClick();
     d.duringPrompt = nullptr;
 
-    const QByteArray after = pty.readUntil(CancelAndHangUp.size(), ArrivalTimeout);
+    const QByteArray after = pty.readUntil(CancelAndHangUp.size(), PseudoTerminal::ArrivalTimeout);
     const QStringList lines = d.status->items();
     if (d.closer.count() != prompts + 1)
         *why = QStringLiteral("%1 prompts for one dial").arg(d.closer.count() - prompts);
@@ -231,7 +194,7 @@ void TestStress::thousandDials()
 
     const QStringList descriptorsNow = openDescriptors();
     QVERIFY2(descriptorsNow == descriptors, qPrintable(descriptorChange(descriptors, descriptorsNow)));
-    QVERIFY(pty.readFor(100ms).isEmpty());
+    QVERIFY(pty.receive(0).isEmpty());
     termios after{};
     QVERIFY(pty.settings(&after));
     QVERIFY(sameSettings(after, settings));
@@ -338,9 +301,7 @@ void TestStress::faultsAmongDials()
             // it fitted, never its line end, and at most the cancel text and
             // the hang-up command after it (the dial goes on past a write
             // that gave up). Then the same port takes a whole dial.
-            QByteArray arrived;
-            for (QByteArray more; !(more = stalled.readFor(50ms)).isEmpty();)
-                arrived += more;
+            const QByteArray arrived = stalled.receive(0);
             const QByteArray command = "ATDT" + number.toLatin1();
             qsizetype sent = 0;
             while (sent < arrived.size() && sent < command.size() && arrived.at(sent) == command.at(sent))

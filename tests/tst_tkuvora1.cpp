@@ -3,6 +3,7 @@
 // dial as the user starts it.
 #include "principal/tkuvora1.h"
 #include "support/control.h"
+#include "support/dialbytes.h"
 #include "support/promptcloser.h"
 #include "support/pseudoterminal.h"
 
@@ -233,7 +234,7 @@ void TestTkuvora1::dialFromButton()
     const QWidget *owner = nullptr;
     const QWindow *transientFor = nullptr;
     closer.onPrompt([&] {
-        atPrompt = pty.readUntil(14, std::chrono::seconds(5));
+        atPrompt = pty.receive(14);
         const QWidget *box = QApplication::activeModalWidget();
         owner = box->parentWidget();
         transientFor = box->windowHandle()->transientParent();
@@ -247,7 +248,7 @@ void TestTkuvora1::dialFromButton()
     QCOMPARE(closer.promptCaptions().constFirst(), QStringLiteral("Informação"));
     QCOMPARE(closer.promptTexts().constFirst(), dial::TextLiftHandset);
     QCOMPARE(atPrompt, QByteArray("ATDP555-1234\r\n"));
-    QCOMPARE(pty.readUntil(9, std::chrono::seconds(5)), QByteArray("<cr>\0ATH\0", 9));
+    QCOMPARE(pty.receive(CancelAndHangUp.size()), CancelAndHangUp);
     QCOMPARE(control<FlatListBox>(w, "Status")->items(),
              (QStringList{dial::TextDialling, QStringLiteral("ATDP555-1234"), dial::TextWaiting,
                           dial::TextReleased}));
@@ -272,8 +273,8 @@ void TestTkuvora1::twoDialsInARow()
     QCOMPARE(closer.count(), 2);
     QCOMPARE(status->items(), (QStringList{dial::TextDialling, QStringLiteral("ATDT222"),
                                            dial::TextWaiting, dial::TextReleased}));
-    QCOMPARE(pty.readUntil(36, std::chrono::seconds(5)),
-             QByteArray("ATDT111\r\n<cr>\0ATH\0ATDT222\r\n<cr>\0ATH\0", 36));
+    const QByteArray both = oneDial("ATDT111") + oneDial("ATDT222");
+    QCOMPARE(pty.receive(both.size()), both);
 }
 
 // Before the window is first shown there is no window for the prompt to

@@ -4,6 +4,7 @@
 // a window that takes nothing while a modal box is up.
 #include "principal/tkuvora1.h"
 #include "support/control.h"
+#include "support/dialbytes.h"
 #include "support/promptcloser.h"
 #include "support/pseudoterminal.h"
 
@@ -13,15 +14,7 @@
 #include <QScreen>
 #include <QTest>
 
-using namespace std::chrono_literals;
-
 namespace {
-
-// The bytes of one whole dial with this dial command, as the modem receives them.
-QByteArray oneDial(const QByteArray &command)
-{
-    return command + QByteArray("\r\n<cr>\0ATH\0", 11);
-}
 
 // The window as the user sees it: shown, active, its port a pseudo-terminal.
 struct Fixture
@@ -90,6 +83,26 @@ const QPoint OverNumber(150, 37);
 class TestWindowHandling : public QObject
 {
     Q_OBJECT
+
+public:
+    // Where the keyboard focus is when a key comes.
+    enum class Focus { Number, Port, OpenList, Tone, Pulse, StatusList, Nowhere };
+    Q_ENUM(Focus)
+    // What the user does between two right-clicks on the picture.
+    enum class Action { None, HoverNumber, PickEntry, ArrowKey, EditPort, HoverBand };
+    Q_ENUM(Action)
+    // What a right-click opens.
+    enum class Menu { About, Nothing, OwnMenu };
+    Q_ENUM(Menu)
+    enum class Box { Prompt, About };
+    Q_ENUM(Box)
+    // Input meant for the window while a modal box is up.
+    enum class Input { Esc, EscToNumberField, Enter, EnterToNumberField, CloseButton, DragInBand, RightClickOnPicture };
+    Q_ENUM(Input)
+
+private:
+    static const char *focusedControl(Focus focus);
+    static void giveFocus(Fixture &f, Focus focus);
 
 private Q_SLOTS:
     void cleanup() { closePopups(); }
@@ -179,9 +192,57 @@ void TestWindowHandling::pressInTheBand()
     QCOMPARE(f.w.isVisible(), !closes);
 }
 
+// The control that has the focus; none for the open list, a window of its own.
+const char *TestWindowHandling::focusedControl(Focus focus)
+{
+    switch (focus) {
+    case Focus::Number:
+        return "telefone";
+    case Focus::Port:
+        return "porta";
+    case Focus::Tone:
+        return "Tom";
+    case Focus::Pulse:
+        return "Pulso";
+    case Focus::StatusList:
+        return "Status";
+    case Focus::OpenList:
+    case Focus::Nowhere:
+        break;
+    }
+    return nullptr;
+}
+
+// Pulso and the status list take the focus from a click, as the user gives
+// it (the click checks Pulso); the open list is opened from the port box.
+void TestWindowHandling::giveFocus(Fixture &f, Focus focus)
+{
+    auto *porta = control<FlatComboBox>(f.w, "porta");
+    switch (focus) {
+    case Focus::Pulse:
+    case Focus::StatusList:
+        QTest::mouseClick(control(f.w, focusedControl(focus)), Qt::LeftButton, {}, QPoint(8, 8));
+        break;
+    case Focus::OpenList:
+        porta->setFocus();
+        porta->showPopup();
+        QTRY_VERIFY(porta->view()->isVisible());
+        break;
+    case Focus::Nowhere:
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        break;
+    case Focus::Number:
+    case Focus::Port:
+    case Focus::Tone:
+        control(f.w, focusedControl(focus))->setFocus();
+        break;
+    }
+}
+
 void TestWindowHandling::enterDialsOnce_data()
 {
-    QTest::addColumn<QString>("focus");
+    QTest::addColumn<Focus>("focus");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("text");
@@ -191,27 +252,27 @@ void TestWindowHandling::enterDialsOnce_data()
     const int enter = Qt::Key_Enter;
     const int ret = Qt::Key_Return;
     const QByteArray tone = "ATDT5551234";
-    QTest::newRow("number field") << "telefone" << ret << int(Qt::NoModifier) << cr << tone;
-    QTest::newRow("number field, keypad") << "telefone" << enter << int(Qt::KeypadModifier) << cr << tone;
-    QTest::newRow("number field, Ctrl") << "telefone" << ret << int(Qt::ControlModifier) << cr << tone;
-    QTest::newRow("number field, Shift") << "telefone" << ret << int(Qt::ShiftModifier) << cr << tone;
-    QTest::newRow("number field, Alt") << "telefone" << ret << int(Qt::AltModifier) << cr << tone;
+    QTest::newRow("number field") << Focus::Number << ret << int(Qt::NoModifier) << cr << tone;
+    QTest::newRow("number field, keypad") << Focus::Number << enter << int(Qt::KeypadModifier) << cr << tone;
+    QTest::newRow("number field, Ctrl") << Focus::Number << ret << int(Qt::ControlModifier) << cr << tone;
+    QTest::newRow("number field, Shift") << Focus::Number << ret << int(Qt::ShiftModifier) << cr << tone;
+    QTest::newRow("number field, Alt") << Focus::Number << ret << int(Qt::AltModifier) << cr << tone;
     // A carriage return typed without the Enter key.
-    QTest::newRow("number field, Ctrl+M") << "telefone" << int(Qt::Key_M) << int(Qt::ControlModifier) << cr << tone;
-    QTest::newRow("port box") << "porta" << ret << int(Qt::NoModifier) << cr << tone;
-    QTest::newRow("port box, keypad") << "porta" << enter << int(Qt::KeypadModifier) << cr << tone;
-    QTest::newRow("port list open") << "list" << ret << int(Qt::NoModifier) << cr << tone;
+    QTest::newRow("number field, Ctrl+M") << Focus::Number << int(Qt::Key_M) << int(Qt::ControlModifier) << cr << tone;
+    QTest::newRow("port box") << Focus::Port << ret << int(Qt::NoModifier) << cr << tone;
+    QTest::newRow("port box, keypad") << Focus::Port << enter << int(Qt::KeypadModifier) << cr << tone;
+    QTest::newRow("port list open") << Focus::OpenList << ret << int(Qt::NoModifier) << cr << tone;
     QTest::newRow("port list open, Ctrl+keypad")
-        << "list" << enter << int(Qt::ControlModifier | Qt::KeypadModifier) << cr << tone;
-    QTest::newRow("Tom") << "Tom" << ret << int(Qt::NoModifier) << cr << tone;
-    QTest::newRow("Pulso") << "Pulso" << ret << int(Qt::ShiftModifier) << cr << QByteArray("ATDP5551234");
-    QTest::newRow("status list") << "Status" << ret << int(Qt::AltModifier) << cr << tone;
-    QTest::newRow("no focus") << "" << ret << int(Qt::NoModifier) << cr << tone;
+        << Focus::OpenList << enter << int(Qt::ControlModifier | Qt::KeypadModifier) << cr << tone;
+    QTest::newRow("Tom") << Focus::Tone << ret << int(Qt::NoModifier) << cr << tone;
+    QTest::newRow("Pulso") << Focus::Pulse << ret << int(Qt::ShiftModifier) << cr << QByteArray("ATDP5551234");
+    QTest::newRow("status list") << Focus::StatusList << ret << int(Qt::AltModifier) << cr << tone;
+    QTest::newRow("no focus") << Focus::Nowhere << ret << int(Qt::NoModifier) << cr << tone;
 }
 
 void TestWindowHandling::enterDialsOnce()
 {
-    QFETCH(QString, focus);
+    QFETCH(Focus, focus);
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, text);
@@ -223,27 +284,20 @@ void TestWindowHandling::enterDialsOnce()
     auto *telefone = control<FlatEdit>(f.w, "telefone");
     const QString port = porta->currentText();
 
-    if (focus == QLatin1String("Pulso") || focus == QLatin1String("Status")) {
-        QTest::mouseClick(control(f.w, qPrintable(focus)), Qt::LeftButton, {}, QPoint(8, 8));
-    } else if (focus == QLatin1String("list")) {
-        porta->setFocus();
-        porta->showPopup();
-        QTRY_VERIFY(porta->view()->isVisible());
-        // Highlighted, not taken.
+    giveFocus(f, focus);
+    if (QTest::currentTestFailed())
+        return;
+    if (focus == Focus::OpenList) // highlighted, not taken
         porta->view()->setCurrentIndex(porta->model()->index(3, 0));
-    } else if (!focus.isEmpty()) {
-        control(f.w, qPrintable(focus))->setFocus();
-    } else if (QWidget *focused = QApplication::focusWidget()) {
-        focused->clearFocus();
-    }
-    QVERIFY(focus.isEmpty() || focus == QLatin1String("list")
-            || QApplication::focusWidget() == control(f.w, qPrintable(focus)));
+    if (const char *name = focusedControl(focus))
+        QCOMPARE(QApplication::focusWidget(), control(f.w, name));
 
     PromptCloser closer;
     QTest::sendKeyEvent(QTest::Click, f.window(), Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
 
     QCOMPARE(closer.count(), 1);
-    QCOMPARE(f.pty.readFor(300ms), oneDial(command));
+    const QByteArray expected = oneDial(command);
+    QCOMPARE(f.pty.receive(expected.size()), expected);
     QVERIFY(!porta->view()->isVisible());
     QCOMPARE(porta->currentText(), port);
     QCOMPARE(porta->count(), 4);
@@ -279,39 +333,34 @@ void TestWindowHandling::heldEnterIsOnePress()
 
     QCOMPARE(closer.count(), 1);
     QVERIFY(promptStayed);
-    QCOMPARE(f.pty.readFor(300ms), oneDial("ATDT5551234"));
+    const QByteArray expected = oneDial("ATDT5551234");
+    QCOMPARE(f.pty.receive(expected.size()), expected);
 }
 
 void TestWindowHandling::escapeCloses_data()
 {
-    QTest::addColumn<QString>("focus");
+    QTest::addColumn<Focus>("focus");
     QTest::addColumn<int>("modifiers");
-    QTest::newRow("number field") << "telefone" << int(Qt::NoModifier);
-    QTest::newRow("number field, Shift") << "telefone" << int(Qt::ShiftModifier);
-    QTest::newRow("port box") << "porta" << int(Qt::NoModifier);
-    QTest::newRow("port list open") << "list" << int(Qt::NoModifier);
-    QTest::newRow("port list open, Shift") << "list" << int(Qt::ShiftModifier);
-    QTest::newRow("Tom") << "Tom" << int(Qt::ShiftModifier);
-    QTest::newRow("status list") << "Status" << int(Qt::NoModifier);
+    QTest::newRow("number field") << Focus::Number << int(Qt::NoModifier);
+    QTest::newRow("number field, Shift") << Focus::Number << int(Qt::ShiftModifier);
+    QTest::newRow("port box") << Focus::Port << int(Qt::NoModifier);
+    QTest::newRow("port list open") << Focus::OpenList << int(Qt::NoModifier);
+    QTest::newRow("port list open, Shift") << Focus::OpenList << int(Qt::ShiftModifier);
+    QTest::newRow("Tom") << Focus::Tone << int(Qt::ShiftModifier);
+    QTest::newRow("status list") << Focus::StatusList << int(Qt::NoModifier);
 }
 
 void TestWindowHandling::escapeCloses()
 {
-    QFETCH(QString, focus);
+    QFETCH(Focus, focus);
     QFETCH(int, modifiers);
 
     Fixture f;
     QVERIFY(f.ready());
     auto *porta = control<FlatComboBox>(f.w, "porta");
-    if (focus == QLatin1String("Status")) {
-        QTest::mouseClick(control(f.w, "Status"), Qt::LeftButton, {}, QPoint(8, 8));
-    } else if (focus == QLatin1String("list")) {
-        porta->setFocus();
-        porta->showPopup();
-        QTRY_VERIFY(porta->view()->isVisible());
-    } else {
-        control(f.w, qPrintable(focus))->setFocus();
-    }
+    giveFocus(f, focus);
+    if (QTest::currentTestFailed())
+        return;
 
     PromptCloser closer;
     QTest::keyClick(f.window(), Qt::Key_Escape, Qt::KeyboardModifiers(modifiers));
@@ -324,20 +373,20 @@ void TestWindowHandling::escapeCloses()
 void TestWindowHandling::menuAttachment_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("action");
+    QTest::addColumn<Action>("action");
     QTest::addColumn<bool>("detaches");
-    QTest::newRow("pointer over the number field") << QStringList() << "hover number" << true;
-    QTest::newRow("entry picked in the open list") << QStringList() << "pick entry" << true;
-    QTest::newRow("entry chosen with an arrow key") << QStringList() << "arrow key" << true;
-    QTest::newRow("port text edited") << QStringList() << "edit port" << true;
-    QTest::newRow("pointer over the drag band") << QStringList() << "hover band" << false;
-    QTest::newRow("port preset by /p3") << QStringList{QStringLiteral("/p3")} << "" << false;
+    QTest::newRow("pointer over the number field") << QStringList() << Action::HoverNumber << true;
+    QTest::newRow("entry picked in the open list") << QStringList() << Action::PickEntry << true;
+    QTest::newRow("entry chosen with an arrow key") << QStringList() << Action::ArrowKey << true;
+    QTest::newRow("port text edited") << QStringList() << Action::EditPort << true;
+    QTest::newRow("pointer over the drag band") << QStringList() << Action::HoverBand << false;
+    QTest::newRow("port preset by /p3") << QStringList{QStringLiteral("/p3")} << Action::None << false;
 }
 
 void TestWindowHandling::menuAttachment()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(QString, action);
+    QFETCH(Action, action);
     QFETCH(bool, detaches);
 
     Fixture f(arguments);
@@ -351,11 +400,16 @@ void TestWindowHandling::menuAttachment()
     QCOMPARE(f.rightClick(OverStatus), f.menu());
     f.menu()->close();
 
-    if (action == QLatin1String("hover number")) {
+    switch (action) {
+    case Action::None:
+        break;
+    case Action::HoverNumber:
         f.moveOver(OverNumber);
-    } else if (action == QLatin1String("hover band")) {
+        break;
+    case Action::HoverBand:
         f.moveOver(OverBand);
-    } else if (action == QLatin1String("pick entry")) {
+        break;
+    case Action::PickEntry: {
         porta->showPopup();
         QAbstractItemView *view = porta->view();
         QTRY_VERIFY(view->isVisible());
@@ -363,14 +417,18 @@ void TestWindowHandling::menuAttachment()
         QTest::mouseMove(view->viewport(), entry);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, entry);
         QCOMPARE(porta->currentText(), QStringLiteral("COM3"));
-    } else if (action == QLatin1String("arrow key")) {
+        break;
+    }
+    case Action::ArrowKey:
         porta->setFocus();
         QTest::keyClick(f.window(), Qt::Key_Down);
         QCOMPARE(porta->currentText(), QStringLiteral("COM3"));
-    } else if (action == QLatin1String("edit port")) {
+        break;
+    case Action::EditPort:
         porta->setFocus();
         QTest::keyClick(f.window(), Qt::Key_X);
         QVERIFY(porta->currentText().endsWith(QLatin1Char('x')));
+        break;
     }
 
     QMenu *opened = f.rightClick(OverStatus);
@@ -383,39 +441,43 @@ void TestWindowHandling::menuAttachment()
 void TestWindowHandling::menuTargets_data()
 {
     QTest::addColumn<QPoint>("at");
-    QTest::addColumn<QString>("opens"); // "about", "none" or "own"
-    QTest::newRow("picture") << OverPicture << "about";
-    QTest::newRow("drag band") << OverBand << "about";
-    QTest::newRow("Tom") << QPoint(210, 80) << "about";
-    QTest::newRow("Pulso") << QPoint(210, 98) << "about";
-    QTest::newRow("status list") << OverStatus << "about";
-    QTest::newRow("Discar") << QPoint(230, 118) << "none";
-    QTest::newRow("Label3") << QPoint(30, 37) << "none";
-    QTest::newRow("close button") << QPoint(266, 10) << "none";
-    QTest::newRow("close button's left column") << QPoint(261, 10) << "none";
-    QTest::newRow("number field") << OverNumber << "own";
-    QTest::newRow("port box") << QPoint(220, 60) << "own";
+    QTest::addColumn<Menu>("opens");
+    QTest::newRow("picture") << OverPicture << Menu::About;
+    QTest::newRow("drag band") << OverBand << Menu::About;
+    QTest::newRow("Tom") << QPoint(210, 80) << Menu::About;
+    QTest::newRow("Pulso") << QPoint(210, 98) << Menu::About;
+    QTest::newRow("status list") << OverStatus << Menu::About;
+    QTest::newRow("Discar") << QPoint(230, 118) << Menu::Nothing;
+    QTest::newRow("Label3") << QPoint(30, 37) << Menu::Nothing;
+    QTest::newRow("close button") << QPoint(266, 10) << Menu::Nothing;
+    QTest::newRow("close button's left column") << QPoint(261, 10) << Menu::Nothing;
+    QTest::newRow("number field") << OverNumber << Menu::OwnMenu;
+    QTest::newRow("port box") << QPoint(220, 60) << Menu::OwnMenu;
 }
 
 void TestWindowHandling::menuTargets()
 {
     QFETCH(QPoint, at);
-    QFETCH(QString, opens);
+    QFETCH(Menu, opens);
 
     Fixture f;
     QVERIFY(f.ready());
     f.moveOver(OverPicture);
     QMenu *menu = f.rightClick(at);
-    if (opens == QLatin1String("about")) {
+    switch (opens) {
+    case Menu::About:
         QCOMPARE(menu, f.menu());
         QCOMPARE(menu->pos(), f.window()->mapToGlobal(at));
         QCOMPARE(menu->actions().size(), 1);
         QCOMPARE(menu->actions().constFirst()->text(), QStringLiteral("So&bre..."));
-    } else if (opens == QLatin1String("none")) {
+        break;
+    case Menu::Nothing:
         QCOMPARE(menu, nullptr);
-    } else {
+        break;
+    case Menu::OwnMenu:
         QVERIFY(menu);
         QVERIFY(menu != f.menu());
+        break;
     }
 }
 
@@ -480,20 +542,34 @@ void TestWindowHandling::aboutBox()
 
 void TestWindowHandling::modalBoxBlocksWindow_data()
 {
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("input");
-    for (const char *box : {"prompt", "about"}) {
-        for (const char *input : {"Esc", "Esc straight to the number field", "Enter",
-                                  "Enter straight to the number field", "close button",
-                                  "drag in the band", "right-click on the picture"})
-            QTest::addRow("%s, %s", box, input) << box << input;
+    QTest::addColumn<Box>("box");
+    QTest::addColumn<Input>("input");
+    const struct {
+        Box box;
+        const char *name;
+    } boxes[] = {{Box::Prompt, "prompt"}, {Box::About, "about"}};
+    const struct {
+        Input input;
+        const char *name;
+    } inputs[] = {
+        {Input::Esc, "Esc"},
+        {Input::EscToNumberField, "Esc straight to the number field"},
+        {Input::Enter, "Enter"},
+        {Input::EnterToNumberField, "Enter straight to the number field"},
+        {Input::CloseButton, "close button"},
+        {Input::DragInBand, "drag in the band"},
+        {Input::RightClickOnPicture, "right-click on the picture"},
+    };
+    for (const auto &b : boxes) {
+        for (const auto &i : inputs)
+            QTest::addRow("%s, %s", b.name, i.name) << b.box << i.input;
     }
 }
 
 void TestWindowHandling::modalBoxBlocksWindow()
 {
-    QFETCH(QString, box);
-    QFETCH(QString, input);
+    QFETCH(Box, box);
+    QFETCH(Input, input);
 
     Fixture f;
     QVERIFY(f.ready());
@@ -506,38 +582,50 @@ void TestWindowHandling::modalBoxBlocksWindow()
     QWidget *popup = nullptr;
     QPoint position;
     closer.onPrompt([&] {
-        if (input == QLatin1String("Esc"))
+        switch (input) {
+        case Input::Esc:
             QTest::keyClick(f.window(), Qt::Key_Escape);
-        else if (input == QLatin1String("Esc straight to the number field"))
+            break;
+        case Input::EscToNumberField:
             QTest::keyClick(telefone, Qt::Key_Escape);
-        else if (input == QLatin1String("Enter"))
+            break;
+        case Input::Enter:
             QTest::keyClick(f.window(), Qt::Key_Return);
-        else if (input == QLatin1String("Enter straight to the number field"))
+            break;
+        case Input::EnterToNumberField:
             QTest::keyClick(telefone, Qt::Key_Return);
-        else if (input == QLatin1String("close button"))
+            break;
+        case Input::CloseButton:
             QTest::mouseClick(f.window(), Qt::LeftButton, {}, QPoint(266, 10));
-        else if (input == QLatin1String("drag in the band"))
+            break;
+        case Input::DragInBand:
             f.drag(OverBand, QPoint(40, 30));
-        else if (input == QLatin1String("right-click on the picture"))
+            break;
+        case Input::RightClickOnPicture:
             QTest::mouseClick(f.window(), Qt::RightButton, {}, OverPicture);
+            break;
+        }
         visible = f.w.isVisible();
         popup = QApplication::activePopupWidget();
         position = f.w.pos();
     });
 
     QByteArray expected;
-    if (box == QLatin1String("prompt")) {
+    switch (box) {
+    case Box::Prompt:
         f.w.DiscarClick();
         expected = oneDial("ATDT5551234");
-    } else {
+        break;
+    case Box::About:
         control<QAction>(f.w, "Sobre1")->trigger();
+        break;
     }
 
     QCOMPARE(closer.count(), 1);
     QVERIFY(visible);
     QCOMPARE(popup, nullptr);
     QCOMPARE(position, where);
-    QCOMPARE(f.pty.readFor(300ms), expected);
+    QCOMPARE(f.pty.receive(expected.size()), expected);
     QVERIFY(f.w.isVisible());
 }
 

@@ -116,6 +116,16 @@ QByteArray PseudoTerminal::readUntil(qsizetype count, std::chrono::milliseconds 
     return bytes;
 }
 
+QByteArray PseudoTerminal::receive(qsizetype count)
+{
+    QByteArray bytes = readUntil(count, ArrivalTimeout);
+    const auto deadline = Clock::now() + ArrivalTimeout;
+    const int quietMs = int(Silence.count());
+    while (Clock::now() < deadline && readInto(bytes, quietMs)) {
+    }
+    return bytes;
+}
+
 // No slave descriptor is left and everything has been read: polling would
 // report POLLHUP at once, so waiting on it would spin.
 bool PseudoTerminal::hungUp() const

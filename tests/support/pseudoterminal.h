@@ -13,6 +13,11 @@
 class PseudoTerminal final
 {
 public:
+    // An upper bound against hangs only; a correct run never waits it out.
+    static constexpr std::chrono::seconds ArrivalTimeout{5};
+    // How long the line must stay quiet before no more bytes are expected.
+    static constexpr std::chrono::milliseconds Silence{50};
+
     // holdSlave keeps a slave descriptor of the test's own open from the start,
     // so that reads at the master never see the hang-up of a slave closed by the
     // program, and so that the test can inspect and lock the terminal.
@@ -34,6 +39,10 @@ public:
     QByteArray readFor(std::chrono::milliseconds duration);
     // Reads until at least `count` bytes have arrived or `timeout` has passed.
     QByteArray readUntil(qsizetype count, std::chrono::milliseconds timeout);
+    // The `count` bytes a test expects, then whatever follows until the line
+    // has been quiet for Silence: compared with the expected bytes, this
+    // shows extra ones too. receive(0) is all that comes, often nothing.
+    QByteArray receive(qsizetype count);
 
     // The slave's terminal settings, read through the held slave descriptor.
     bool settings(termios *out) const;

@@ -1,0 +1,22 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QStringList>
+
+#include <termios.h>
+
+// What a test can see, from outside the dial, of the port it left behind and
+// of the process around it.
+
+// Every setting of the terminal, speeds and control characters included.
+bool sameSettings(const termios &a, const termios &b);
+
+// 1 while the terminal behind fd is claimed exclusively (TIOCEXCL), 0 when it
+// is not, -1 when that cannot be read.
+int exclusiveMode(int fd);
+
+// The process's open descriptors, each with what it refers to. Left out: the
+// one that lists them, and the eventfds of Qt's image thread pool, whose
+// threads come and go with the machine's load.
+QStringList openDescriptors();
+int openDescriptorCount();
