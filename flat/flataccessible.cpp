@@ -1,6 +1,7 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "flat/flataccessible.h"
 
+#include "flat/accessiblefactory.h"
 #include "flat/flatlistbox.h"
 
 #include <QPointer>
@@ -90,7 +91,7 @@ QAccessibleInterface *flatWidgetFactory(const QString &className, QObject *objec
 
 } // namespace
 
-void FlatListBoxAccessible::install()
+void flat::installAccessibleFactory()
 {
     static const bool installed = [] {
         QAccessible::installFactory(flatWidgetFactory);

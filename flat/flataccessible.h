@@ -14,14 +14,11 @@ class FlatListBox;
 // interfaces.
 //
 // Qt makes one of these the first time assistive technology asks about a
-// list, and deletes it with the list.
+// list (see flat::installAccessibleFactory()), and deletes it with the list.
 class FlatListBoxAccessible final : public QAccessibleWidget
 {
 public:
     explicit FlatListBoxAccessible(FlatListBox *list);
-
-    // Lets Qt build this interface for every FlatListBox. Cheap to repeat.
-    static void install();
 
     FlatListBox *listBox() const;
 

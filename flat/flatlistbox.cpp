@@ -1,7 +1,7 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "flat/flatlistbox.h"
 
-#include "flat/flataccessible.h"
+#include "flat/accessiblefactory.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -39,7 +39,7 @@ constexpr int WheelStep = 120;
 FlatListBox::FlatListBox(QWidget *parent)
     : QWidget(parent)
 {
-    FlatListBoxAccessible::install();
+    flat::installAccessibleFactory();
     setFocusPolicy(Qt::ClickFocus);
 }
 
