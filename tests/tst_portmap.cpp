@@ -5,6 +5,7 @@
 #include "dial/dialprocedure.h"
 #include "dial/portmap.h"
 #include "dial/portname.h"
+#include "support/dialbytes.h"
 #include "support/pseudoterminal.h"
 #include "support/recordingview.h"
 
@@ -177,14 +178,13 @@ void TestPortMap::dialByMappedName()
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(system));
 
     const QByteArray command = "ATDT5551234\r\n";
-    const QByteArray releaseBytes("<cr>\0ATH\0", 9);
     for (int dial = 0; dial < 2; ++dial) {
         RecordingView view;
         QByteArray atPrompt;
         view.onPrompt = [&] { atPrompt = modem.readUntil(command.size(), 30s); };
         dial::runDial({QStringLiteral("com3"), QStringLiteral("5551234"), dial::DialMode::Tone}, view);
         QCOMPARE(atPrompt, command);
-        QCOMPARE(modem.readUntil(releaseBytes.size(), 30s), releaseBytes);
+        QCOMPARE(modem.readUntil(CancelAndHangUp.size(), 30s), CancelAndHangUp);
         QVERIFY(view.openFailures.isEmpty());
 
         // The map is read once per run of the program: a change now is not seen.
