@@ -32,9 +32,9 @@ QString state(const QByteArray &device)
         port.close();
         return QStringLiteral("presente e livre");
     }
-    if (port.openError() == dial::SerialPort::OpenError::NotFound)
+    if (port.openError() == dial::OpenError::NotFound)
         return QStringLiteral("ausente");
-    return QStringLiteral("não abre: ") + dial::openFailureReason(port.openError(), port.openErrno());
+    return QStringLiteral("não abre: ") + dial::openFailureReason(port.openFailure());
 }
 
 QString userMapFile()

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "dial/dialcommand.h"
-#include "dial/serialport.h"
+#include "dial/openfailure.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,9 +30,11 @@ public:
     virtual void promptUser(const QString &text) = 0;
     // Why the port did not open, told after the two failure lines are shown:
     // the port name, the device it stood for (empty for a name that stands
-    // for none), the kind of failure and the errno behind it.
-    virtual void openFailed(const QString &portName, const QByteArray &device,
-                            SerialPort::OpenError error, int err) = 0;
+    // for none) and what was seen.
+    virtual void openFailed(const QString &portName, const QByteArray &device, const OpenFailure &why) = 0;
+    // The port stopped taking data and the dial's time budget ran out: the
+    // rows after that were not written. Told once the port is closed.
+    virtual void portStalled(const QByteArray &device) = 0;
 };
 
 struct DialRequest
@@ -42,9 +44,14 @@ struct DialRequest
     DialMode mode = DialMode::Tone;
 };
 
+// The time that the writes of one dial and the drain at its close may take
+// together on a port that stops taking data.
+inline constexpr std::chrono::milliseconds DialTimeBudget{2000};
+
 // One whole dial, start to end: open, dial command, prompt, cancel text,
-// hang-up, close. Never throws; the port is closed before it returns.
-void runDial(const DialRequest &request, DialView &view,
-             std::chrono::milliseconds writeTimeout = SerialPort::DefaultWriteTimeout);
+// hang-up, close. Never throws; the port is closed before it returns. A dial
+// asked to end from outside (requestDialEnd) goes on as if its prompt had
+// been closed.
+void runDial(const DialRequest &request, DialView &view, std::chrono::milliseconds timeBudget = DialTimeBudget);
 
 } // namespace dial

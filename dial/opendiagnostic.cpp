@@ -9,6 +9,87 @@
 
 namespace dial {
 
+namespace {
+
+const QString Prefix = QStringLiteral("kuvora: ");
+
+QString printable(const QByteArray &bytes)
+{
+    return printableLine(QString::fromLocal8Bit(bytes));
+}
+
+QString refusal(Refusal rule)
+{
+    switch (rule) {
+    case Refusal::VirtualConsole:
+        return QStringLiteral("é um console virtual");
+    case Refusal::OwnTerminal:
+        return QStringLiteral("é /dev/tty, o terminal de quem o abre");
+    case Refusal::Console:
+        return QStringLiteral("é o console do sistema");
+    case Refusal::PtyMultiplexer:
+        return QStringLiteral("é /dev/ptmx, que cria pseudoterminais");
+    case Refusal::SessionTerminal:
+        return QStringLiteral("é o terminal de uma sessão (de um shell), ou não há como saber que não é");
+    case Refusal::NoSerialHardware:
+        return QStringLiteral("o sysfs não mostra porta serial por trás dele");
+    case Refusal::Unvouched:
+        return QStringLiteral("o sysfs não o conhece (sem /sys não há como confirmar que é uma porta serial)");
+    case Refusal::None:
+        break;
+    }
+    return {};
+}
+
+QString process(const OpenFailure &why)
+{
+    if (why.holderPid <= 0)
+        return {};
+    if (why.holderName.isEmpty())
+        return QStringLiteral("processo %1").arg(why.holderPid);
+    return QStringLiteral("processo %1 (%2)").arg(why.holderPid).arg(printable(why.holderName));
+}
+
+QString busy(const OpenFailure &why)
+{
+    const QString inUse = QStringLiteral("a porta está em uso");
+    const QString holder = process(why);
+    const bool modemManager = why.holderName == "ModemManager";
+    const QString modemManagerHint = QStringLiteral("; o ModemManager toma os modems para si "
+                                                    "(sudo systemctl stop ModemManager)");
+    switch (why.holder) {
+    case Holder::LockFile:
+        return inUse + QStringLiteral(": o arquivo de trava %1 é do %2").arg(printable(why.lockFile), holder)
+            + (modemManager ? modemManagerHint : QString());
+    case Holder::Flock:
+        return inUse
+            + (holder.isEmpty() ? QStringLiteral(": outro programa a trava com flock")
+                                : QStringLiteral(": o %1 a trava com flock").arg(holder))
+            + (modemManager ? modemManagerHint : QString());
+    case Holder::Exclusive:
+        if (!holder.isEmpty())
+            return inUse + QStringLiteral(": o %1 a abriu como exclusiva (TIOCEXCL)").arg(holder)
+                + (modemManager ? modemManagerHint : QString());
+        if (why.pseudoTerminal)
+            return inUse + QStringLiteral(": está marcada como exclusiva (TIOCEXCL), mas não se vê quem a tem "
+                                          "aberta; um programa encerrado à força pode tê-la deixado assim "
+                                          "(veja \"Solução de problemas\" no README)");
+        return inUse + QStringLiteral(": está marcada como exclusiva (TIOCEXCL) por um programa que não se "
+                                      "vê daqui, muitas vezes o ModemManager, que toma os modems para si");
+    case Holder::None:
+        break;
+    }
+    return inUse;
+}
+
+void print(const QString &line)
+{
+    const QByteArray bytes = line.toLocal8Bit() + '\n';
+    std::fputs(bytes.constData(), stderr);
+}
+
+} // namespace
+
 QString printableLine(QString text)
 {
     for (QChar &c : text) {
@@ -18,53 +99,62 @@ QString printableLine(QString text)
     return text;
 }
 
-QString openFailureReason(SerialPort::OpenError error, int err)
+QString openFailureReason(const OpenFailure &why)
 {
-    using E = SerialPort::OpenError;
-    switch (error) {
-    case E::NotFound:
+    switch (why.error) {
+    case OpenError::NotFound:
         return QStringLiteral("o dispositivo não existe (modems USB costumam ser /dev/ttyACM0 ou /dev/ttyUSB0)");
-    case E::PermissionDenied:
-        return QStringLiteral("permissão negada; é preciso estar no grupo dialout "
-                              "(sudo adduser $USER dialout e entrar de novo na sessão)");
-    case E::Busy:
-        return QStringLiteral("a porta está em uso por outro programa "
-                              "(muitas vezes o ModemManager, que toma os modems para si)");
-    case E::NotATerminal:
+    case OpenError::PermissionDenied:
+        if (why.group == "dialout")
+            return QStringLiteral("permissão negada; é preciso estar no grupo dialout "
+                                  "(sudo adduser $USER dialout e entrar de novo na sessão)");
+        if (!why.group.isEmpty())
+            return QStringLiteral("permissão negada (o dispositivo é do grupo %1)").arg(printable(why.group));
+        return QStringLiteral("permissão negada");
+    case OpenError::Busy:
+        return busy(why);
+    case OpenError::NotATerminal:
         return QStringLiteral("não é um dispositivo serial");
-    case E::None:
-    case E::NoSuchName:
-    case E::Other:
+    case OpenError::NotAModemLine:
+        return QStringLiteral("não é uma linha de modem: ") + refusal(why.refusal);
+    case OpenError::None:
+    case OpenError::NoSuchName:
+    case OpenError::Other:
         break;
     }
-    return err != 0 ? qt_error_string(err) : QStringLiteral("erro desconhecido");
+    return why.err != 0 ? qt_error_string(why.err) : QStringLiteral("erro desconhecido");
 }
 
-QString openFailureLine(const QString &portName, const QByteArray &device,
-                        SerialPort::OpenError error, int err)
+QString openFailureLine(const QString &portName, const QByteArray &device, const OpenFailure &why)
 {
-    const QString prefix = QStringLiteral("kuvora: ");
-    if (device.isEmpty() || error == SerialPort::OpenError::NoSuchName) {
+    if (device.isEmpty() || why.error == OpenError::NoSuchName) {
         const QString use = QStringLiteral(" (use COM1 a COM4 ou o caminho de um dispositivo, como /dev/ttyACM0)");
         if (portName.isEmpty())
-            return prefix + QStringLiteral("nenhuma porta escolhida") + use;
-        return prefix + QStringLiteral("a porta \"%1\" não corresponde a nenhum dispositivo").arg(printableLine(portName)) + use;
+            return Prefix + QStringLiteral("nenhuma porta escolhida") + use;
+        return Prefix + QStringLiteral("a porta \"%1\" não corresponde a nenhum dispositivo").arg(printableLine(portName)) + use;
     }
-    QString line = prefix
-        + QStringLiteral("não foi possível abrir %1: %2")
-              .arg(printableLine(QString::fromLocal8Bit(device)), openFailureReason(error, err));
+    QString line = Prefix + QStringLiteral("não foi possível abrir %1: %2").arg(printable(device), openFailureReason(why));
     // A COM name that reaches nothing: the listing shows what is plugged in and
     // the line that maps a COM name to it.
-    if (error == SerialPort::OpenError::NotFound && comPortNumber(portName))
+    if (why.error == OpenError::NotFound && comPortNumber(portName))
         line += QStringLiteral("; veja `kuvora --portas`");
     return line;
 }
 
-void printOpenFailure(const QString &portName, const QByteArray &device,
-                      SerialPort::OpenError error, int err)
+QString stallLine(const QByteArray &device)
 {
-    const QByteArray line = openFailureLine(portName, device, error, err).toLocal8Bit() + '\n';
-    std::fputs(line.constData(), stderr);
+    return Prefix
+        + QStringLiteral("%1 parou de aceitar dados; o resto da discagem não foi enviado").arg(printable(device));
+}
+
+void printOpenFailure(const QString &portName, const QByteArray &device, const OpenFailure &why)
+{
+    print(openFailureLine(portName, device, why));
+}
+
+void printStall(const QByteArray &device)
+{
+    print(stallLine(device));
 }
 
 } // namespace dial

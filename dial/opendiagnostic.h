@@ -1,7 +1,7 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dial/serialport.h"
+#include "dial/openfailure.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,20 +12,24 @@ namespace dial {
 // or a file may hold anything, and a diagnostic stays one line.
 QString printableLine(QString text);
 
-// Why a port did not open, in Portuguese, with a hint where one helps (the
-// dialout group, another program such as ModemManager holding the port).
-QString openFailureReason(SerialPort::OpenError error, int err);
+// Why a port did not open, in Portuguese: what was seen (the rule that
+// refused it, the lock file or the process that holds it), with a hint only
+// where it fits (the dialout group for a device of that group, ModemManager
+// for a modem line held exclusively).
+QString openFailureReason(const OpenFailure &why);
 
 // One line, in Portuguese, for a port that did not open: which device and
 // why (see openFailureReason), and for a COM name whose device is not there,
 // a pointer to "kuvora --portas".
 // device is empty when portName stands for no device.
-QString openFailureLine(const QString &portName, const QByteArray &device,
-                        SerialPort::OpenError error, int err);
+QString openFailureLine(const QString &portName, const QByteArray &device, const OpenFailure &why);
 
-// Writes that line to standard error. The window shows only its two status
+// One line for a port that stopped taking data during a dial.
+QString stallLine(const QByteArray &device);
+
+// Write those lines to standard error. The window shows only its status
 // lines; this is for whoever started the program from a terminal or a log.
-void printOpenFailure(const QString &portName, const QByteArray &device,
-                      SerialPort::OpenError error, int err);
+void printOpenFailure(const QString &portName, const QByteArray &device, const OpenFailure &why);
+void printStall(const QByteArray &device);
 
 } // namespace dial

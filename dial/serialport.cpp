@@ -1,26 +1,28 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "dial/serialport.h"
 
+#include "dial/activedial.h"
+#include "dial/modemline.h"
 #include "dial/portname.h"
+#include "dial/uucplock.h"
 
 #include <QByteArray>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace dial {
@@ -29,44 +31,40 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-SerialPort::OpenError errorForErrno(int err)
+OpenFailure failed(OpenError error, int err = 0)
+{
+    OpenFailure why;
+    why.error = error;
+    why.err = err;
+    return why;
+}
+
+bool ok(const OpenFailure &why)
+{
+    return why.error == OpenError::None;
+}
+
+OpenError errorForErrno(int err)
 {
     switch (err) {
     case ENOENT:
     case ENODEV:
     case ENXIO:
     case ENOTDIR:
-        return SerialPort::OpenError::NotFound;
+    case ELOOP:
+        return OpenError::NotFound;
     case EACCES:
     case EPERM:
-        return SerialPort::OpenError::PermissionDenied;
+        return OpenError::PermissionDenied;
     case EBUSY:
     case EWOULDBLOCK:
-        return SerialPort::OpenError::Busy;
+        return OpenError::Busy;
     case EISDIR:
     case ENOTTY:
-        return SerialPort::OpenError::NotATerminal;
+        return OpenError::NotATerminal;
     default:
-        return SerialPort::OpenError::Other;
+        return OpenError::Other;
     }
-}
-
-// Whether path is plainly no terminal, so that it is not even opened: opening
-// alone is seen by a FIFO's reader, and sets some devices going (a watchdog, a
-// tape drive). Devices that sysfs does not list, pseudo-terminals among them,
-// are left to tcgetattr to judge once open.
-bool plainlyNoTerminal(const QByteArray &path)
-{
-    struct stat st{};
-    if (::stat(path.constData(), &st) != 0)
-        return false;
-    if (!S_ISCHR(st.st_mode))
-        return true;
-    const QByteArray subsystem = "/sys/dev/char/" + QByteArray::number(major(st.st_rdev)) + ':'
-        + QByteArray::number(minor(st.st_rdev)) + "/subsystem";
-    char target[PATH_MAX];
-    const ssize_t size = ::readlink(subsystem.constData(), target, sizeof target);
-    return size > 0 && !QByteArrayView(target, size).endsWith("/tty");
 }
 
 int pollTimeout(Clock::time_point deadline)
@@ -75,60 +73,158 @@ int pollTimeout(Clock::time_point deadline)
     return int(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, INT_MAX));
 }
 
-// The pid in a UUCP lock file: ASCII decimal (HDB style, "%10d\n") or a
-// binary int of exactly four bytes (the older style). 0 when neither.
-pid_t lockFilePid(const char *fileName)
+QByteArray procDescriptor(int fd)
 {
-    const int fd = ::open(fileName, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    std::array<char, 64> buffer{};
-    ssize_t size;
-    do {
-        size = ::read(fd, buffer.data(), buffer.size());
-    } while (size < 0 && errno == EINTR);
-    ::close(fd);
-    if (size <= 0)
-        return 0;
-
-    const QByteArray text = QByteArray(buffer.data(), size).trimmed();
-    bool ok = false;
-    const long ascii = text.toLong(&ok);
-    if (ok)
-        return ascii > 0 && ascii <= INT_MAX ? pid_t(ascii) : 0;
-    if (size == 4) {
-        std::int32_t binary = 0;
-        std::memcpy(&binary, buffer.data(), sizeof binary);
-        return binary > 0 ? pid_t(binary) : 0;
-    }
-    return 0;
+    return "/proc/self/fd/" + QByteArray::number(fd);
 }
 
-// A lock file left by minicom, cu and the like whose owner still runs. A lock
-// naming no running process is stale and does not count; Kuvora itself never
-// writes one.
-bool heldByUucpLock(const QByteArray &devicePath)
+QByteArray commandName(pid_t pid)
 {
-    const QByteArray resolved = followDeviceLinks(devicePath);
-    const QByteArray name = resolved.mid(resolved.lastIndexOf('/') + 1);
-    if (name.isEmpty())
-        return false;
+    FileDescriptor file(::open(("/proc/" + QByteArray::number(pid) + "/comm").constData(),
+                               O_RDONLY | O_NOCTTY | O_CLOEXEC));
+    std::array<char, 64> buffer{};
+    const ssize_t size = file ? ::read(file.get(), buffer.data(), buffer.size()) : -1;
+    return size > 0 ? QByteArray(buffer.data(), size).trimmed() : QByteArray();
+}
 
-    for (const char *dir : {"/run/lock", "/var/lock"}) {
-        const QByteArray lockFile = QByteArray(dir) + "/LCK.." + name;
-        const pid_t pid = lockFilePid(lockFile.constData());
-        if (pid <= 0 || pid == ::getpid())
+// Another process that has the device open, where /proc lets us see it.
+pid_t processHolding(dev_t rdev)
+{
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return 0;
+    pid_t holder = 0;
+    const pid_t self = ::getpid();
+    while (holder == 0) {
+        const dirent *entry = ::readdir(proc);
+        if (!entry)
+            break;
+        bool number = false;
+        const pid_t pid = pid_t(QByteArray(entry->d_name).toInt(&number));
+        if (!number || pid <= 0 || pid == self)
             continue;
-        if (::kill(pid, 0) == 0 || errno == EPERM)
-            return true;
+        const QByteArray fdDir = "/proc/" + QByteArray(entry->d_name) + "/fd";
+        DIR *fds = ::opendir(fdDir.constData());
+        if (!fds)
+            continue;
+        while (const dirent *fd = ::readdir(fds)) {
+            struct stat st{};
+            if (fd->d_name[0] != '.' && ::fstatat(::dirfd(fds), fd->d_name, &st, 0) == 0
+                && S_ISCHR(st.st_mode) && st.st_rdev == rdev) {
+                holder = pid;
+                break;
+            }
+        }
+        ::closedir(fds);
     }
-    return false;
+    ::closedir(proc);
+    return holder;
+}
+
+OpenFailure busy(const struct stat &st, Holder holder, pid_t pid, QByteArray lockFile = {})
+{
+    OpenFailure why = failed(OpenError::Busy, EBUSY);
+    why.pseudoTerminal = isPseudoTerminalSlave(st.st_rdev);
+    why.holder = holder;
+    why.lockFile = std::move(lockFile);
+    why.holderPid = pid;
+    if (pid > 0)
+        why.holderName = commandName(pid);
+    return why;
+}
+
+// The steps of an open, each saying why it failed.
+
+OpenFailure resolveName(const QString &portName, QByteArray &path)
+{
+    // A zero would end the path early: "/dev/pts/1\0/x" is no name of /dev/pts/1.
+    if (portName.contains(QChar(0)))
+        return failed(OpenError::NoSuchName);
+    path = devicePathForPort(portName);
+    if (path.isEmpty() || path.contains('\0'))
+        return failed(OpenError::NoSuchName);
+    return {};
+}
+
+// Looks at the node without opening it: opening alone is seen by a FIFO's
+// reader, and sets some devices going (a watchdog, a tape drive).
+OpenFailure judgeDevice(const QByteArray &path, FileDescriptor &node, struct stat &st)
+{
+    node.reset(::open(path.constData(), O_PATH | O_CLOEXEC));
+    if (!node)
+        return failed(errorForErrno(errno), errno);
+    if (::fstat(node.get(), &st) != 0)
+        return failed(OpenError::Other, errno);
+    return judgeModemLine(st);
+}
+
+// Opens the very node that was judged, through its O_PATH descriptor, so that
+// nothing swapped in under the name since is opened instead.
+OpenFailure openDevice(const FileDescriptor &node, const struct stat &judged, FileDescriptor &handle)
+{
+    do {
+        handle.reset(::open(procDescriptor(node.get()).constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    } while (!handle && errno == EINTR);
+    if (!handle) {
+        OpenFailure why = failed(errorForErrno(errno), errno);
+        if (why.error == OpenError::PermissionDenied) {
+            if (const group *owner = ::getgrgid(judged.st_gid))
+                why.group = owner->gr_name;
+        }
+        return why;
+    }
+    struct stat st{};
+    if (::fstat(handle.get(), &st) != 0 || !S_ISCHR(st.st_mode) || st.st_rdev != judged.st_rdev)
+        return failed(OpenError::Other, EIO);
+    termios settings{};
+    if (::tcgetattr(handle.get(), &settings) != 0)
+        return failed(OpenError::NotATerminal, errno);
+    return {};
+}
+
+OpenFailure claimExclusively(const FileDescriptor &handle, const struct stat &st, const QByteArray &path)
+{
+    // As root, a port that another program set exclusive opens all the same.
+    int exclusive = 0;
+    if (::ioctl(handle.get(), TIOCGEXCL, &exclusive) == 0 && exclusive != 0)
+        return busy(st, Holder::Exclusive, processHolding(st.st_rdev));
+    if (::flock(handle.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK)
+            return failed(errorForErrno(errno), errno);
+        return busy(st, Holder::Flock, processHolding(st.st_rdev));
+    }
+    const QByteArray resolved = followDeviceLinks(path);
+    if (const auto lock = uucpLockHolder(resolved.mid(resolved.lastIndexOf('/') + 1)))
+        return busy(st, Holder::LockFile, lock->pid, lock->file);
+    if (::ioctl(handle.get(), TIOCEXCL) != 0)
+        return failed(OpenError::Other, errno);
+    return {};
+}
+
+// Output post-processing would turn the LF of the dial command into CR LF,
+// and echo would send the modem's own answers back to it, where a byte
+// arriving while it dials cancels the dial.
+OpenFailure makeOutputRaw(const FileDescriptor &handle, std::optional<termios> &saved)
+{
+    termios settings{};
+    if (::tcgetattr(handle.get(), &settings) != 0)
+        return failed(OpenError::NotATerminal, errno);
+    termios raw = settings;
+    raw.c_oflag &= ~tcflag_t(OPOST);
+    raw.c_lflag &= ~tcflag_t(ECHO | ECHONL);
+    if (::tcsetattr(handle.get(), TCSANOW, &raw) != 0) {
+        const int err = errno;
+        ::ioctl(handle.get(), TIOCNXCL);
+        return failed(errorForErrno(err), err);
+    }
+    saved = settings;
+    return {};
 }
 
 } // namespace
 
-SerialPort::SerialPort(std::chrono::milliseconds writeTimeout)
-    : writeTimeout(writeTimeout)
+SerialPort::SerialPort(std::chrono::milliseconds timeBudget)
+    : timeBudget(timeBudget)
 {
 }
 
@@ -140,83 +236,45 @@ SerialPort::~SerialPort()
 bool SerialPort::open(const QString &portName)
 {
     close();
-    lastOpenError = OpenError::None;
-    lastErrno = 0;
-    path = devicePathForPort(portName);
-    if (path.isEmpty())
-        return fail(-1, OpenError::NoSuchName, 0);
+    failure = {};
+    path.clear();
+    spent = {};
+    stalled = false;
 
-    if (plainlyNoTerminal(path))
-        return fail(-1, OpenError::NotATerminal, ENOTTY);
-
-    int handle;
-    do {
-        handle = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    } while (handle < 0 && errno == EINTR);
-    if (handle < 0) {
-        const int err = errno;
-        // A FIFO or socket that appeared since gives ENXIO here.
-        if ((err == ENXIO || err == EISDIR) && plainlyNoTerminal(path))
-            return fail(-1, OpenError::NotATerminal, err);
-        return fail(-1, errorForErrno(err), err);
-    }
-
+    FileDescriptor node;
+    FileDescriptor handle;
     struct stat st{};
-    if (::fstat(handle, &st) != 0)
-        return fail(handle, OpenError::Other, errno);
-    if (!S_ISCHR(st.st_mode))
-        return fail(handle, OpenError::NotATerminal, ENOTTY);
-    termios settings{};
-    if (::tcgetattr(handle, &settings) != 0)
-        return fail(handle, OpenError::NotATerminal, errno);
+    std::optional<termios> settings;
+    const auto step = [this](OpenFailure why) {
+        failure = std::move(why);
+        return ok(failure);
+    };
+    if (!(step(resolveName(portName, path)) && step(judgeDevice(path, node, st)) && step(openDevice(node, st, handle))
+          && step(claimExclusively(handle, st, path)) && step(makeOutputRaw(handle, settings))))
+        return false;
 
-    // As root, a port that another program set exclusive opens all the same.
-    int exclusive = 0;
-    if (::ioctl(handle, TIOCGEXCL, &exclusive) == 0 && exclusive != 0)
-        return fail(handle, OpenError::Busy, EBUSY);
-    if (::flock(handle, LOCK_EX | LOCK_NB) != 0)
-        return fail(handle, errorForErrno(errno), errno);
-    if (heldByUucpLock(path))
-        return fail(handle, OpenError::Busy, EBUSY);
-    if (::ioctl(handle, TIOCEXCL) != 0)
-        return fail(handle, OpenError::Other, errno);
-
-    // Output post-processing would turn the LF of the dial command into CR LF,
-    // and echo would send the modem's own answers back to it, where a byte
-    // arriving while it dials cancels the dial.
-    termios raw = settings;
-    raw.c_oflag &= ~tcflag_t(OPOST);
-    raw.c_lflag &= ~tcflag_t(ECHO | ECHONL);
-    if (::tcsetattr(handle, TCSANOW, &raw) != 0) {
-        const int err = errno;
-        ::ioctl(handle, TIOCNXCL);
-        return fail(handle, errorForErrno(err), err);
-    }
-
-    fd = handle;
+    port = std::move(handle);
     savedSettings = settings;
-    settingsSaved = true;
+    holdPort(port.get(), *savedSettings);
     return true;
 }
 
-bool SerialPort::fail(int handle, OpenError error, int err)
+SerialPort::Clock::duration SerialPort::budgetLeft() const
 {
-    if (handle >= 0)
-        ::close(handle);
-    lastOpenError = error;
-    lastErrno = err;
-    return false;
+    return std::max(Clock::duration::zero(), Clock::duration(timeBudget) - spent);
 }
 
 bool SerialPort::write(QByteArrayView bytes)
 {
-    if (fd < 0)
+    if (!port || stalled)
         return false;
-    const auto deadline = Clock::now() + writeTimeout;
+    const auto start = Clock::now();
+    const auto deadline = start + budgetLeft();
+    const auto account = qScopeGuard([&] { spent += Clock::now() - start; });
     const char *next = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t written = ::write(fd, next, size_t(left));
+        const ssize_t written = ::write(port.get(), next, size_t(left));
         if (written > 0) {
             next += written;
             left -= written;
@@ -227,41 +285,47 @@ bool SerialPort::write(QByteArrayView bytes)
         if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             return false; // EIO once the other end is gone
         // The port takes no more for now (flow control, a full buffer).
-        pollfd waiter{fd, POLLOUT, 0};
+        pollfd waiter{port.get(), POLLOUT, 0};
         const int ready = ::poll(&waiter, 1, pollTimeout(deadline));
         if (ready < 0 && errno != EINTR)
             return false;
-        if (ready == 0 || Clock::now() >= deadline)
+        if (ready == 0 || Clock::now() >= deadline) {
+            stalled = true;
             return false;
+        }
     }
     return true;
 }
 
 void SerialPort::close()
 {
-    if (fd < 0)
+    if (!port)
         return;
 
     // Closing a serial port waits for its output to drain, without limit on a
-    // stalled line: give it the write time-out, then throw the rest away.
+    // stalled line: give it what is left of the budget, then throw the rest away.
     int queued = 0;
-    if (::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
-        const auto deadline = Clock::now() + writeTimeout;
+    if (::ioctl(port.get(), TIOCOUTQ, &queued) == 0 && queued > 0) {
+        const auto start = Clock::now();
+        const auto deadline = start + budgetLeft();
         while (queued > 0 && Clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds{10});
-            if (::ioctl(fd, TIOCOUTQ, &queued) != 0)
+            if (::ioctl(port.get(), TIOCOUTQ, &queued) != 0)
                 break;
         }
-        if (queued > 0)
-            ::tcflush(fd, TCOFLUSH);
+        spent += Clock::now() - start;
+        if (queued > 0) {
+            stalled = true;
+            ::tcflush(port.get(), TCOFLUSH);
+        }
     }
 
-    if (settingsSaved)
-        ::tcsetattr(fd, TCSANOW, &savedSettings);
-    settingsSaved = false;
-    ::ioctl(fd, TIOCNXCL);
-    ::close(fd);
-    fd = -1;
+    letGoOfPort();
+    if (savedSettings)
+        ::tcsetattr(port.get(), TCSANOW, &*savedSettings);
+    savedSettings.reset();
+    ::ioctl(port.get(), TIOCNXCL);
+    port.reset();
 }
 
 } // namespace dial

@@ -1,65 +1,65 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dial/filedescriptor.h"
+#include "dial/openfailure.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
 #include <chrono>
+#include <optional>
 #include <termios.h>
 
 namespace dial {
 
-// One serial port held for the length of one dial: opened write-only and
-// exclusively, with output post-processing off so the modem gets exactly the
-// bytes written, and its terminal settings put back before it is closed.
-// Only terminal character devices are ever opened for good; anything else
-// (files, directories, FIFOs, /dev/null) is closed untouched.
+// One serial port held for the length of one dial: a modem line, judged
+// before it is opened, opened write-only and exclusively, with output
+// post-processing and echo off so the modem gets exactly the bytes written,
+// and its terminal settings put back before it is closed.
 class SerialPort final
 {
 public:
-    enum class OpenError {
-        None,
-        NoSuchName,       // the name stands for no device (see devicePathForPort)
-        NotFound,         // ENOENT and the like
-        PermissionDenied, // EACCES / EPERM: usually not in the dialout group
-        NotATerminal,     // opened, but not a terminal character device
-        Busy,             // held by another program: flock, TIOCEXCL or a UUCP lock file
-        Other,
-    };
+    // All the writes of one dial and the drain at its close share this
+    // much time on a port that stops taking data.
+    static constexpr std::chrono::milliseconds DefaultTimeBudget{2000};
 
-    static constexpr std::chrono::milliseconds DefaultWriteTimeout{2000};
-
-    explicit SerialPort(std::chrono::milliseconds writeTimeout = DefaultWriteTimeout);
+    explicit SerialPort(std::chrono::milliseconds timeBudget = DefaultTimeBudget);
     ~SerialPort();
     SerialPort(const SerialPort &) = delete;
     SerialPort &operator=(const SerialPort &) = delete;
 
     bool open(const QString &portName);
-    bool isOpen() const { return fd >= 0; }
+    bool isOpen() const { return bool(port); }
 
-    // Writes all of bytes with one write call where the port takes them;
-    // gives up after the write time-out. Returns whether every byte went out.
+    // Writes all of bytes with one write call where the port takes them,
+    // waiting for room no longer than the time budget has left. Once the
+    // budget is spent, writes nothing more. Returns whether every byte went out.
     bool write(QByteArrayView bytes);
 
-    // Restores the terminal settings, releases the port and closes it.
-    // Safe to call when not open.
+    // Whether the port stopped taking data: the time budget ran out in a
+    // write or in the drain at close.
+    bool stoppedTakingData() const { return stalled; }
+
+    // Lets what is queued drain within the budget, restores the terminal
+    // settings, releases the port and closes it. Safe to call when not open.
     void close();
 
-    OpenError openError() const { return lastOpenError; }
-    int openErrno() const { return lastErrno; }
+    const OpenFailure &openFailure() const { return failure; }
+    OpenError openError() const { return failure.error; }
     QByteArray devicePath() const { return path; }
 
 private:
-    // Closes handle (when open) and records why the open failed; returns false.
-    bool fail(int handle, OpenError error, int err);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration budgetLeft() const;
 
-    std::chrono::milliseconds writeTimeout;
-    int fd = -1;
-    termios savedSettings{};
-    bool settingsSaved = false;
-    OpenError lastOpenError = OpenError::None;
-    int lastErrno = 0;
+    std::chrono::milliseconds timeBudget;
+    Clock::duration spent{};
+    bool stalled = false;
+    FileDescriptor port;
+    std::optional<termios> savedSettings;
+    OpenFailure failure;
     QByteArray path;
 };
 

@@ -486,9 +486,13 @@ void Tkuvora1::promptUser(const QString &text)
     showInformation(text);
 }
 
-void Tkuvora1::openFailed(const QString &portName, const QByteArray &device,
-                          dial::SerialPort::OpenError error, int err)
+void Tkuvora1::openFailed(const QString &portName, const QByteArray &device, const dial::OpenFailure &why)
 {
     // Started from a terminal, the user also learns which device and why.
-    dial::printOpenFailure(portName, device, error, err);
+    dial::printOpenFailure(portName, device, why);
+}
+
+void Tkuvora1::portStalled(const QByteArray &device)
+{
+    dial::printStall(device);
 }

@@ -84,8 +84,8 @@ private:
     void clearStatus() override;
     void appendStatus(const QString &line) override;
     void promptUser(const QString &text) override;
-    void openFailed(const QString &portName, const QByteArray &device,
-                    dial::SerialPort::OpenError error, int err) override;
+    void openFailed(const QString &portName, const QByteArray &device, const dial::OpenFailure &why) override;
+    void portStalled(const QByteArray &device) override;
 
     std::unique_ptr<Ui::Tkuvora1> ui;
     // The controls, owned by the window as its children.

@@ -1,5 +1,6 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "dial/dialprocedure.h"
+#include "dial/serialport.h"
 #include "support/dialbytes.h"
 #include "support/portstate.h"
 #include "support/pseudoterminal.h"
@@ -223,7 +224,7 @@ void TestDial::portHeldOnlyDuringDial()
     termios during{};
     int exclusiveDuring = -1;
     int flockDuring = 0;
-    SerialPort::OpenError secondOpen = SerialPort::OpenError::None;
+    dial::OpenError secondOpen = dial::OpenError::None;
     bool lockFileWritten = true;
     view.onPrompt = [&] {
         pty.settings(&during);
@@ -241,7 +242,7 @@ void TestDial::portHeldOnlyDuringDial()
     QVERIFY(sameSettings(during, expectedDuring));
     QCOMPARE(exclusiveDuring, 1);
     QCOMPARE(flockDuring, -1);
-    QCOMPARE(secondOpen, SerialPort::OpenError::Busy);
+    QCOMPARE(secondOpen, dial::OpenError::Busy);
     QVERIFY(!lockFileWritten);
 
     termios after{};
@@ -255,9 +256,9 @@ void TestDial::portHeldOnlyDuringDial()
 void TestDial::failedOpen_data()
 {
     QTest::addColumn<Target>("target");
-    QTest::addColumn<SerialPort::OpenError>("error");
+    QTest::addColumn<dial::OpenError>("error");
 
-    using E = SerialPort::OpenError;
+    using E = dial::OpenError;
     QTest::newRow("missing device") << Target::MissingDevice << E::NotFound;
     QTest::newRow("empty name") << Target::EmptyName << E::NoSuchName;
     QTest::newRow("two blanks") << Target::TwoBlanks << E::NoSuchName;
@@ -279,7 +280,7 @@ void TestDial::failedOpen_data()
 void TestDial::failedOpen()
 {
     QFETCH(Target, target);
-    QFETCH(SerialPort::OpenError, error);
+    QFETCH(dial::OpenError, error);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -378,7 +379,7 @@ void TestDial::failedOpen()
     QCOMPARE(view.status, QStringList({dial::TextOpenFailed, dial::TextNotDialled}));
     QVERIFY(view.prompts.isEmpty());
     QCOMPARE(view.openFailures.size(), 1);
-    QCOMPARE(view.openFailures.front().error, error);
+    QCOMPARE(view.openFailures.front().why.error, error);
     QCOMPARE(openDescriptorCount(), descriptors);
 
     QCOMPARE(pty.receive(0), QByteArray());

@@ -5,14 +5,21 @@
 #include "support/pseudoterminal.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
+#include <optional>
+
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,7 +30,19 @@ namespace {
 // Generous: only there so that a fault cannot hang the test.
 constexpr int ProcessTimeoutMs = 60000;
 
-enum class Port { Missing, MissingCom, NotATerminal, Held, Unreadable, NoName };
+enum class Port {
+    Missing,
+    MissingCom,
+    NotATerminal,
+    Held,
+    SetExclusive,
+    LeftExclusive,
+    LockFile,
+    Unreadable,
+    UnreadableDialout,
+    VirtualConsole,
+    NoName,
+};
 
 QProcessEnvironment withoutDisplay()
 {
@@ -101,25 +120,48 @@ void TestProgramOutput::openFailure_data()
 {
     QTest::addColumn<Port>("port");
     QTest::addColumn<QStringList>("lineHas");
+    QTest::addColumn<QStringList>("lineLacks");
 
+    // The holder is named for what was seen: this test's own process ("tst_programoutp",
+    // as /proc shortens it) where it holds the port, and ModemManager only as a guess
+    // for a modem line whose holder cannot be seen.
+    const QString self = QString::number(::getpid());
+    const QString selfName = QStringLiteral("tst_programoutp");
     using L = QStringList;
-    QTest::newRow("missing device") << Port::Missing << L{"não existe", "/dev/ttyACM0"};
-    QTest::newRow("COM name whose device is missing") << Port::MissingCom << L{"não existe", "; veja `kuvora --portas`"};
-    QTest::newRow("regular file") << Port::NotATerminal << L{"não é um dispositivo serial"};
-    QTest::newRow("held by another program") << Port::Held << L{"em uso por outro programa", "ModemManager"};
-    QTest::newRow("permission denied") << Port::Unreadable << L{"permissão negada", "dialout"};
-    QTest::newRow("no port chosen") << Port::NoName << L{"nenhuma porta escolhida"};
+    QTest::newRow("missing device") << Port::Missing << L{"não existe", "/dev/ttyACM0"} << L{};
+    QTest::newRow("COM name whose device is missing") << Port::MissingCom
+                                                      << L{"não existe", "; veja `kuvora --portas`"} << L{};
+    QTest::newRow("regular file") << Port::NotATerminal << L{"não é um dispositivo serial"} << L{};
+    QTest::newRow("held by flock") << Port::Held << L{"em uso", "flock", self, selfName} << L{"ModemManager"};
+    QTest::newRow("set exclusive") << Port::SetExclusive << L{"em uso", "TIOCEXCL", self, selfName}
+                                   << L{"ModemManager"};
+    QTest::newRow("left exclusive") << Port::LeftExclusive << L{"em uso", "TIOCEXCL", "README"}
+                                    << L{"ModemManager"};
+    QTest::newRow("lock file") << Port::LockFile << L{"em uso", "/run/lock/LCK..", self, selfName}
+                               << L{"ModemManager"};
+    QTest::newRow("permission denied") << Port::Unreadable << L{"permissão negada"} << L{"dialout"};
+    QTest::newRow("permission denied, group dialout") << Port::UnreadableDialout << L{"permissão negada", "dialout"}
+                                                      << L{};
+    QTest::newRow("virtual console") << Port::VirtualConsole << L{"linha de modem", "console virtual"} << L{};
+    QTest::newRow("no port chosen") << Port::NoName << L{"nenhuma porta escolhida"} << L{};
 }
 
 void TestProgramOutput::openFailure()
 {
     QFETCH(Port, port);
     QFETCH(QStringList, lineHas);
+    QFETCH(QStringList, lineLacks);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    PseudoTerminal modem;
+    // Only where the test holds the port itself does it keep a descriptor of it.
+    PseudoTerminal modem(port == Port::Held || port == Port::SetExclusive);
     QVERIFY2(modem.isValid(), qPrintable(modem.errorString()));
+    std::optional<QFile> lockFile;
+    const auto removeLockFile = qScopeGuard([&] {
+        if (lockFile)
+            lockFile->remove();
+    });
 
     QString device;
     QProcess kuvora;
@@ -153,9 +195,43 @@ void TestProgramOutput::openFailure()
         device = modem.slavePath();
         QVERIFY(::flock(modem.slaveFd(), LOCK_EX | LOCK_NB) == 0);
         break;
+    case Port::SetExclusive:
+        device = modem.slavePath();
+        QVERIFY(::ioctl(modem.slaveFd(), TIOCEXCL) == 0);
+        break;
+    case Port::LeftExclusive: {
+        // As a program killed while it held the port leaves it.
+        device = modem.slavePath();
+        const int slave = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        QVERIFY(slave >= 0);
+        QVERIFY(::ioctl(slave, TIOCEXCL) == 0);
+        ::close(slave);
+        break;
+    }
+    case Port::LockFile:
+        device = modem.slavePath();
+        if (::access("/run/lock", W_OK) != 0)
+            QSKIP("/run/lock is not writable here");
+        lockFile.emplace(QStringLiteral("/run/lock/LCK..") + QFileInfo(device).fileName());
+        QVERIFY(lockFile->open(QIODevice::NewOnly | QIODevice::WriteOnly));
+        lockFile->write(QByteArray::number(::getpid()).rightJustified(10, ' ') + '\n');
+        lockFile->close();
+        break;
+    case Port::VirtualConsole:
+        device = QStringLiteral("/dev/tty1");
+        if (!QFileInfo(device).exists())
+            QSKIP("no /dev/tty1 here");
+        break;
     case Port::Unreadable:
+    case Port::UnreadableDialout:
         device = modem.slavePath();
         QVERIFY(::chmod(QFile::encodeName(device).constData(), 0) == 0);
+        if (port == Port::UnreadableDialout) {
+            const group *dialout = ::getgrnam("dialout");
+            if (!dialout)
+                QSKIP("there is no group dialout here");
+            QVERIFY(::chown(QFile::encodeName(device).constData(), uid_t(-1), dialout->gr_gid) == 0);
+        }
         if (::geteuid() == 0) {
             // Root opens whatever the mode says: run as a user without rights.
             const passwd *nobody = ::getpwnam("nobody");
@@ -214,6 +290,8 @@ void TestProgramOutput::openFailure()
         QVERIFY2(line.contains(device), qPrintable(line));
     for (const QString &part : lineHas)
         QVERIFY2(line.contains(part), qPrintable(line));
+    for (const QString &part : lineLacks)
+        QVERIFY2(!line.contains(part), qPrintable(line));
     QCOMPARE(modem.readAvailable(), QByteArray());
 }
 

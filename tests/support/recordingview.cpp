@@ -18,9 +18,13 @@ void RecordingView::promptUser(const QString &text)
         onPrompt();
 }
 
-void RecordingView::openFailed(const QString &portName, const QByteArray &device, dial::SerialPort::OpenError error,
-                              int err)
+void RecordingView::openFailed(const QString &portName, const QByteArray &device, const dial::OpenFailure &why)
 {
     Q_UNUSED(portName);
-    openFailures.append({device, error, err});
+    openFailures.append({device, why});
+}
+
+void RecordingView::portStalled(const QByteArray &device)
+{
+    stalls.append(device);
 }

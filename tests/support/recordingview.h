@@ -16,19 +16,19 @@ public:
     struct OpenFailure
     {
         QByteArray device;
-        dial::SerialPort::OpenError error;
-        int err;
+        dial::OpenFailure why;
     };
 
     QStringList status{QStringLiteral("Status")};
     QStringList prompts;
     QList<OpenFailure> openFailures;
+    QByteArrayList stalls;
     // Runs while the prompt is up, as the user would act then.
     std::function<void()> onPrompt;
 
     void clearStatus() override;
     void appendStatus(const QString &line) override;
     void promptUser(const QString &text) override;
-    void openFailed(const QString &portName, const QByteArray &device, dial::SerialPort::OpenError error,
-                    int err) override;
+    void openFailed(const QString &portName, const QByteArray &device, const dial::OpenFailure &why) override;
+    void portStalled(const QByteArray &device) override;
 };

@@ -1,0 +1,55 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+
+#include <sys/types.h>
+
+namespace dial {
+
+// Why a port did not open.
+enum class OpenError {
+    None,
+    NoSuchName,       // the name stands for no device (see devicePathForPort)
+    NotFound,         // ENOENT and the like
+    PermissionDenied, // EACCES / EPERM
+    NotATerminal,     // a file, directory, FIFO, socket, or a device that is no terminal
+    NotAModemLine,    // a terminal, but no modem line: see Refusal
+    Busy,             // held by another program: see Holder
+    Other,
+};
+
+// Which rule kept a terminal that is no modem line from being opened.
+enum class Refusal {
+    None,
+    VirtualConsole,     // /dev/tty0 .. /dev/tty63
+    OwnTerminal,        // /dev/tty, whichever terminal the process has
+    Console,            // /dev/console
+    PtyMultiplexer,     // /dev/ptmx
+    SessionTerminal,    // a pseudo-terminal that is some session's terminal (a shell's)
+    NoSerialHardware,   // a terminal sysfs shows with no serial hardware behind it
+    Unvouched,          // a device sysfs does not know (no /sys, a container)
+};
+
+// What holds a busy port.
+enum class Holder {
+    None,
+    LockFile,  // a UUCP lock file naming a running process
+    Flock,     // flock(2) by another open of the device
+    Exclusive, // TIOCEXCL set by another open (or left by a program that was killed)
+};
+
+struct OpenFailure
+{
+    OpenError error = OpenError::None;
+    int err = 0; // the errno behind it, where there is one
+    Refusal refusal = Refusal::None;
+    Holder holder = Holder::None;
+    QByteArray lockFile;   // for Holder::LockFile
+    pid_t holderPid = 0;   // the lock file's process
+    QByteArray holderName; // its command name, from /proc, where readable
+    QByteArray group;      // the device's group, for PermissionDenied
+    bool pseudoTerminal = false; // the device is a pseudo-terminal (a virtual modem)
+};
+
+} // namespace dial
