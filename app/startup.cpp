@@ -2,6 +2,7 @@
 #include "app/startup.h"
 
 #include "app/portlisting.h"
+#include "app/signalhandling.h"
 #include "dial/portdiscovery.h"
 #include "dial/portmap.h"
 #include "principal/tkuvora1.h"
@@ -76,6 +77,7 @@ int run(int argc, char **argv)
     }
 
     QApplication app(argc, argv);
+    installSignalHandling();
     QApplication::setApplicationName(QStringLiteral("kuvora"));
     // No display name: Qt would append it to every caption ("Informação — Kuvora").
     // The window's own title, "Kuvora", is what the task bar shows.
