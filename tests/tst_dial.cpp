@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -23,6 +24,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -85,6 +87,53 @@ private:
     bool written = false;
 };
 
+// A shell's terminal: a child process in a session of its own, whose
+// controlling terminal the pseudo-terminal becomes. Ended with the object.
+class SessionOnTerminal final
+{
+public:
+    explicit SessionOnTerminal(const QString &terminal)
+    {
+        const QByteArray path = QFile::encodeName(terminal);
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0)
+            return;
+        child = ::fork();
+        if (child == 0) {
+            // Only async-signal-safe calls in the child of a threaded process.
+            ::close(ready[0]);
+            if (::setsid() < 0)
+                ::_exit(1);
+            const int fd = ::open(path.constData(), O_RDWR); // no O_NOCTTY: it becomes the session's terminal
+            if (fd < 0 || ::ioctl(fd, TIOCSCTTY, 0) != 0)
+                ::_exit(1);
+            const char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1)
+                ::_exit(1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        valid = child > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~SessionOnTerminal()
+    {
+        if (child > 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+    }
+    SessionOnTerminal(const SessionOnTerminal &) = delete;
+    SessionOnTerminal &operator=(const SessionOnTerminal &) = delete;
+    bool isValid() const { return valid; }
+
+private:
+    pid_t child = -1;
+    bool valid = false;
+};
+
 } // namespace
 
 class TestDial final : public QObject
@@ -107,6 +156,12 @@ public:
         PortSetExclusive,
         PortWithAsciiLockFile,
         PortWithBinaryLockFile,
+        ZeroInName,
+        OwnTerminal,
+        PtyMultiplexer,
+        Console,
+        VirtualConsole,
+        SessionTerminal,
     };
     Q_ENUM(Target)
 
@@ -119,10 +174,12 @@ private slots:
     void failedOpen();
     void staleLockFileIgnored_data();
     void staleLockFileIgnored();
+    void lockFileLinkNotFollowed();
     void blankInputChangesNothing_data();
     void blankInputChangesNothing();
     void otherEndReadsSlowly();
     void otherEndNeverReads();
+    void stalledPortEndsTheWrites();
     void otherEndGoneDuringPrompt();
     void manyDialsLeaveNoDescriptor();
 };
@@ -180,6 +237,7 @@ void TestDial::successfulDial()
     QCOMPARE(view.status, QStringList({dial::TextDialling, commandLine, dial::TextWaiting, dial::TextReleased}));
     QCOMPARE(view.prompts, QStringList{dial::TextLiftHandset});
     QVERIFY(view.openFailures.isEmpty());
+    QVERIFY(view.stalls.isEmpty());
 
     termios after{};
     QVERIFY(pty.settings(&after));
@@ -257,22 +315,31 @@ void TestDial::failedOpen_data()
 {
     QTest::addColumn<Target>("target");
     QTest::addColumn<dial::OpenError>("error");
+    QTest::addColumn<dial::Refusal>("refusal");
 
     using E = dial::OpenError;
-    QTest::newRow("missing device") << Target::MissingDevice << E::NotFound;
-    QTest::newRow("empty name") << Target::EmptyName << E::NoSuchName;
-    QTest::newRow("two blanks") << Target::TwoBlanks << E::NoSuchName;
-    QTest::newRow("regular file") << Target::RegularFile << E::NotATerminal;
-    QTest::newRow("link to a regular file") << Target::LinkToRegularFile << E::NotATerminal;
-    QTest::newRow("directory") << Target::Directory << E::NotATerminal;
-    QTest::newRow("FIFO without reader") << Target::FifoWithoutReader << E::NotATerminal;
-    QTest::newRow("FIFO with reader") << Target::FifoWithReader << E::NotATerminal;
-    QTest::newRow("socket") << Target::Socket << E::NotATerminal;
-    QTest::newRow("/dev/null") << Target::DevNull << E::NotATerminal;
-    QTest::newRow("port held by flock") << Target::PortLockedByFlock << E::Busy;
-    QTest::newRow("port set exclusive") << Target::PortSetExclusive << E::Busy;
-    QTest::newRow("port with a text lock file") << Target::PortWithAsciiLockFile << E::Busy;
-    QTest::newRow("port with a binary lock file") << Target::PortWithBinaryLockFile << E::Busy;
+    using R = dial::Refusal;
+    // Terminals that are no modem line, refused by the rule named.
+    QTest::newRow("zero in the name") << Target::ZeroInName << E::NoSuchName << R::None;
+    QTest::newRow("/dev/tty") << Target::OwnTerminal << E::NotAModemLine << R::OwnTerminal;
+    QTest::newRow("/dev/ptmx") << Target::PtyMultiplexer << E::NotAModemLine << R::PtyMultiplexer;
+    QTest::newRow("/dev/console") << Target::Console << E::NotAModemLine << R::Console;
+    QTest::newRow("/dev/tty1") << Target::VirtualConsole << E::NotAModemLine << R::VirtualConsole;
+    QTest::newRow("a session's terminal") << Target::SessionTerminal << E::NotAModemLine << R::SessionTerminal;
+    QTest::newRow("missing device") << Target::MissingDevice << E::NotFound << R::None;
+    QTest::newRow("empty name") << Target::EmptyName << E::NoSuchName << R::None;
+    QTest::newRow("two blanks") << Target::TwoBlanks << E::NoSuchName << R::None;
+    QTest::newRow("regular file") << Target::RegularFile << E::NotATerminal << R::None;
+    QTest::newRow("link to a regular file") << Target::LinkToRegularFile << E::NotATerminal << R::None;
+    QTest::newRow("directory") << Target::Directory << E::NotATerminal << R::None;
+    QTest::newRow("FIFO without reader") << Target::FifoWithoutReader << E::NotATerminal << R::None;
+    QTest::newRow("FIFO with reader") << Target::FifoWithReader << E::NotATerminal << R::None;
+    QTest::newRow("socket") << Target::Socket << E::NotATerminal << R::None;
+    QTest::newRow("/dev/null") << Target::DevNull << E::NotATerminal << R::None;
+    QTest::newRow("port held by flock") << Target::PortLockedByFlock << E::Busy << R::None;
+    QTest::newRow("port set exclusive") << Target::PortSetExclusive << E::Busy << R::None;
+    QTest::newRow("port with a text lock file") << Target::PortWithAsciiLockFile << E::Busy << R::None;
+    QTest::newRow("port with a binary lock file") << Target::PortWithBinaryLockFile << E::Busy << R::None;
 }
 
 // Whatever stands behind the name, a failed open shows exactly the two failure
@@ -281,6 +348,7 @@ void TestDial::failedOpen()
 {
     QFETCH(Target, target);
     QFETCH(dial::OpenError, error);
+    QFETCH(dial::Refusal, refusal);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -307,8 +375,33 @@ void TestDial::failedOpen()
             ::close(socket);
     });
 
+    termios before{};
+    QVERIFY(pty.settings(&before));
+    std::optional<SessionOnTerminal> session;
+
     QString portName;
     switch (target) {
+    case Target::ZeroInName:
+        // Cut at the zero, the name would be the port's.
+        portName = pty.slavePath() + QChar(0) + QStringLiteral("/../x");
+        break;
+    case Target::OwnTerminal:
+        portName = QStringLiteral("/dev/tty");
+        break;
+    case Target::PtyMultiplexer:
+        portName = QStringLiteral("/dev/ptmx");
+        break;
+    case Target::Console:
+    case Target::VirtualConsole:
+        portName = target == Target::Console ? QStringLiteral("/dev/console") : QStringLiteral("/dev/tty1");
+        if (!QFileInfo::exists(portName))
+            QSKIP(qPrintable(portName + QStringLiteral(" does not exist here")));
+        break;
+    case Target::SessionTerminal:
+        portName = pty.slavePath();
+        session.emplace(pty.slavePath());
+        QVERIFY2(session->isValid(), "no session could take the pseudo-terminal as its terminal");
+        break;
     case Target::MissingDevice:
         portName = dir.filePath(QStringLiteral("ttyUSB7"));
         break;
@@ -380,9 +473,13 @@ void TestDial::failedOpen()
     QVERIFY(view.prompts.isEmpty());
     QCOMPARE(view.openFailures.size(), 1);
     QCOMPARE(view.openFailures.front().why.error, error);
+    QCOMPARE(view.openFailures.front().why.refusal, refusal);
     QCOMPARE(openDescriptorCount(), descriptors);
 
     QCOMPARE(pty.receive(0), QByteArray());
+    termios after{};
+    QVERIFY(pty.settings(&after));
+    QVERIFY(sameSettings(after, before));
     {
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -422,6 +519,33 @@ void TestDial::staleLockFileIgnored()
 
     QCOMPARE(view.status, QStringList({dial::TextDialling, QStringLiteral("ATDT1"), dial::TextWaiting, dial::TextReleased}));
     QCOMPARE(pty.receive(oneDial("ATDT1").size()), oneDial("ATDT1"));
+}
+
+// A lock folder is everyone's: a lock file that is a link to the port itself
+// is not followed, so nothing reads (and swallows) what the modem sent.
+void TestDial::lockFileLinkNotFollowed()
+{
+    PseudoTerminal pty;
+    QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
+    if (::access("/run/lock", W_OK) != 0)
+        QSKIP("/run/lock is not writable here");
+    const QByteArray lockFile = lockFileFor(pty.slavePath());
+    QCOMPARE(::symlink(QFile::encodeName(pty.slavePath()).constData(), lockFile.constData()), 0);
+    const auto removeLink = qScopeGuard([&] { ::unlink(lockFile.constData()); });
+
+    const QByteArray ring("RING\r\n");
+    QCOMPARE(::write(pty.masterFd(), ring.constData(), size_t(ring.size())), ssize_t(ring.size()));
+    pty.receive(0); // the terminal's echo of it
+
+    RecordingView view;
+    dial::runDial({pty.slavePath(), QStringLiteral("1"), DialMode::Tone}, view);
+
+    QCOMPARE(view.status.last(), dial::TextReleased);
+    QCOMPARE(pty.receive(oneDial("ATDT1").size()), oneDial("ATDT1"));
+    char buffer[64];
+    const ssize_t size = ::read(pty.slaveFd(), buffer, sizeof buffer);
+    QVERIFY(size > 0);
+    QVERIFY(QByteArray(buffer, size).startsWith("RING"));
 }
 
 void TestDial::blankInputChangesNothing_data()
@@ -504,6 +628,31 @@ void TestDial::otherEndNeverReads()
 
     SerialPort again;
     QVERIFY(again.open(pty.slavePath()));
+}
+
+// One time budget for the whole dial: once a stalled port has used it up,
+// the rows after are not written even where the port would take them again,
+// the status lines are the usual four, and the stall is told.
+void TestDial::stalledPortEndsTheWrites()
+{
+    PseudoTerminal pty;
+    QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
+    const QString number(1 << 18, u'5');
+    const QByteArray command = dial::commandBytes(number, DialMode::Tone);
+
+    RecordingView view;
+    QByteArray arrived;
+    // The port takes data again while the prompt is up.
+    view.onPrompt = [&] { arrived = pty.receive(0); };
+    dial::runDial({pty.slavePath(), number, DialMode::Tone}, view, 200ms);
+    arrived += pty.receive(0);
+
+    QCOMPARE(view.status, QStringList({dial::TextDialling, dial::commandText(number, DialMode::Tone),
+                                       dial::TextWaiting, dial::TextReleased}));
+    QVERIFY(arrived.size() > 0);
+    QVERIFY(arrived.size() < command.size());
+    QVERIFY(command.startsWith(arrived));
+    QCOMPARE(view.stalls, QByteArrayList{QFile::encodeName(pty.slavePath())});
 }
 
 // The modem unplugged while the user is at the prompt.
