@@ -1,0 +1,409 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+// Which devices a dial may open. The judgement is checked against a sysfs
+// tree made for the test, so that every kind of device can be named on any
+// machine; and, in a private /dev (tests/privatedev.sh, as root), against
+// device nodes made with mknod, where an inotify watch on /dev sees whether
+// anything refused was ever opened for writing.
+#include "dial/modemline.h"
+#include "dial/serialport.h"
+#include "support/pseudoterminal.h"
+#include "support/sessionterminal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using dial::OpenError;
+using dial::Refusal;
+
+namespace {
+
+enum class Kind { Character, Block, Fifo, Regular, Directory, Socket };
+
+// What sysfs shows for a character device number.
+enum class Sysfs { Absent, SerialLine, TerminalOnly, OtherSubsystem };
+
+struct stat nodeStat(Kind kind, unsigned devMajor = 0, unsigned devMinor = 0)
+{
+    struct stat st{};
+    switch (kind) {
+    case Kind::Character: st.st_mode = S_IFCHR | 0660; break;
+    case Kind::Block: st.st_mode = S_IFBLK | 0660; break;
+    case Kind::Fifo: st.st_mode = S_IFIFO | 0600; break;
+    case Kind::Regular: st.st_mode = S_IFREG | 0644; break;
+    case Kind::Directory: st.st_mode = S_IFDIR | 0755; break;
+    case Kind::Socket: st.st_mode = S_IFSOCK | 0755; break;
+    }
+    st.st_rdev = makedev(devMajor, devMinor);
+    return st;
+}
+
+// A sysfs tree of the test's own: dev/char/<major>:<minor> with a subsystem
+// link and, for a serial line, a device link, as the kernel lays them out.
+class FakeSysfs final
+{
+public:
+    FakeSysfs()
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("class/tty"));
+        QDir(dir.path()).mkpath(QStringLiteral("class/mem"));
+        QDir(dir.path()).mkpath(QStringLiteral("devices/platform/serial8250"));
+        QDir(dir.path()).mkpath(QStringLiteral("dev/char"));
+    }
+    QByteArray root() const { return QFile::encodeName(dir.path()); }
+    bool isValid() const { return dir.isValid(); }
+
+    void add(unsigned devMajor, unsigned devMinor, Sysfs shown)
+    {
+        if (shown == Sysfs::Absent)
+            return;
+        const QString entry = dir.filePath(QStringLiteral("dev/char/%1:%2").arg(devMajor).arg(devMinor));
+        QDir().mkpath(entry);
+        QFile::link(dir.filePath(shown == Sysfs::OtherSubsystem ? QStringLiteral("class/mem") : QStringLiteral("class/tty")),
+                    entry + QStringLiteral("/subsystem"));
+        if (shown == Sysfs::SerialLine)
+            QFile::link(dir.filePath(QStringLiteral("devices/platform/serial8250")), entry + QStringLiteral("/device"));
+    }
+
+private:
+    QTemporaryDir dir;
+};
+
+// Whether sysfs itself shows a real serial line behind the number: such
+// devices are judged, never opened, by the tests.
+bool realSerialLine(dev_t rdev)
+{
+    struct stat st{};
+    const QByteArray device = "/sys/dev/char/" + QByteArray::number(major(rdev)) + ':' + QByteArray::number(minor(rdev)) + "/device";
+    return ::stat(device.constData(), &st) == 0;
+}
+
+// Names of the files in /dev that were opened for writing and closed again.
+class WriteWatch final
+{
+public:
+    explicit WriteWatch(const char *dir)
+    {
+        fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd >= 0)
+            ::inotify_add_watch(fd, dir, IN_CLOSE_WRITE);
+    }
+    ~WriteWatch()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool isValid() const { return fd >= 0; }
+    QByteArrayList closedAfterWriting()
+    {
+        QByteArrayList names;
+        alignas(inotify_event) char buffer[8192];
+        for (;;) {
+            const ssize_t size = ::read(fd, buffer, sizeof buffer);
+            if (size <= 0)
+                return names;
+            for (ssize_t at = 0; at < size;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                if (event->len > 0)
+                    names.append(QByteArray(event->name));
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int fd = -1;
+};
+
+bool inPrivateDev()
+{
+    return qEnvironmentVariableIsSet("KUVORA_PRIVATE_DEV") && ::geteuid() == 0;
+}
+
+} // namespace
+
+class TestModemLine final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void judgement_data();
+    void judgement();
+    void pseudoTerminals();
+    void withoutSysfs();
+    void generatedJudgements();
+    void privateDevNodes_data();
+    void privateDevNodes();
+    void generatedPrivateDevNodes();
+};
+
+void TestModemLine::judgement_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<unsigned>("devMajor");
+    QTest::addColumn<unsigned>("devMinor");
+    QTest::addColumn<Sysfs>("shown");
+    QTest::addColumn<OpenError>("error");
+    QTest::addColumn<Refusal>("refusal");
+
+    const auto row = [](const char *name, Kind kind, unsigned devMajor, unsigned devMinor, Sysfs shown,
+                        OpenError error, Refusal refusal) {
+        QTest::newRow(name) << kind << devMajor << devMinor << shown << error << refusal;
+    };
+    using K = Kind;
+    using S = Sysfs;
+    using E = OpenError;
+    using R = Refusal;
+    row("8250 UART ttyS0", K::Character, 4, 64, S::SerialLine, E::None, R::None);
+    row("USB serial ttyUSB0", K::Character, 188, 0, S::SerialLine, E::None, R::None);
+    row("CDC-ACM modem ttyACM0", K::Character, 166, 0, S::SerialLine, E::None, R::None);
+    row("Bluetooth rfcomm0", K::Character, 216, 0, S::SerialLine, E::None, R::None);
+    // sysfs lists virtual consoles with a device link of their own on some
+    // machines: the numbers decide first.
+    row("virtual console tty0", K::Character, 4, 0, S::SerialLine, E::NotAModemLine, R::VirtualConsole);
+    row("virtual console tty1", K::Character, 4, 1, S::TerminalOnly, E::NotAModemLine, R::VirtualConsole);
+    row("virtual console tty63", K::Character, 4, 63, S::TerminalOnly, E::NotAModemLine, R::VirtualConsole);
+    row("/dev/tty", K::Character, 5, 0, S::TerminalOnly, E::NotAModemLine, R::OwnTerminal);
+    row("/dev/console", K::Character, 5, 1, S::TerminalOnly, E::NotAModemLine, R::Console);
+    row("/dev/ptmx", K::Character, 5, 2, S::TerminalOnly, E::NotAModemLine, R::PtyMultiplexer);
+    row("terminal without hardware", K::Character, 4, 65, S::TerminalOnly, E::NotAModemLine, R::NoSerialHardware);
+    row("UART number unknown to sysfs", K::Character, 4, 66, S::Absent, E::NotAModemLine, R::Unvouched);
+    row("watchdog", K::Character, 10, 130, S::Absent, E::NotAModemLine, R::Unvouched);
+    row("/dev/null", K::Character, 1, 3, S::OtherSubsystem, E::NotATerminal, R::None);
+    row("block device with a UART's numbers", K::Block, 4, 64, S::SerialLine, E::NotATerminal, R::None);
+    row("FIFO", K::Fifo, 0, 0, S::Absent, E::NotATerminal, R::None);
+    row("regular file", K::Regular, 0, 0, S::Absent, E::NotATerminal, R::None);
+    row("directory", K::Directory, 0, 0, S::Absent, E::NotATerminal, R::None);
+    row("socket", K::Socket, 0, 0, S::Absent, E::NotATerminal, R::None);
+}
+
+void TestModemLine::judgement()
+{
+    QFETCH(Kind, kind);
+    QFETCH(unsigned, devMajor);
+    QFETCH(unsigned, devMinor);
+    QFETCH(Sysfs, shown);
+    QFETCH(OpenError, error);
+    QFETCH(Refusal, refusal);
+
+    FakeSysfs sysfs;
+    QVERIFY(sysfs.isValid());
+    sysfs.add(devMajor, devMinor, shown);
+    const dial::OpenFailure why = dial::judgeModemLine(nodeStat(kind, devMajor, devMinor), sysfs.root());
+    QCOMPARE(why.error, error);
+    QCOMPARE(why.refusal, refusal);
+}
+
+// A pseudo-terminal is a virtual modem while no session has it as its
+// terminal; once a shell's session does, it is refused.
+void TestModemLine::pseudoTerminals()
+{
+    PseudoTerminal pty;
+    QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
+    struct stat st{};
+    QCOMPARE(::stat(QFile::encodeName(pty.slavePath()).constData(), &st), 0);
+    QCOMPARE(dial::judgeModemLine(st).error, OpenError::None);
+
+    {
+        SessionOnTerminal shell(pty.slavePath());
+        QVERIFY(shell.isValid());
+        const dial::OpenFailure why = dial::judgeModemLine(st);
+        QCOMPARE(why.error, OpenError::NotAModemLine);
+        QCOMPARE(why.refusal, Refusal::SessionTerminal);
+    }
+    QCOMPARE(dial::judgeModemLine(st).error, OpenError::None);
+}
+
+// A chroot or container without /sys: no device can be vouched for.
+void TestModemLine::withoutSysfs()
+{
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    const dial::OpenFailure why = dial::judgeModemLine(nodeStat(Kind::Character, 4, 64), QFile::encodeName(empty.path()));
+    QCOMPARE(why.error, OpenError::NotAModemLine);
+    QCOMPARE(why.refusal, Refusal::Unvouched);
+}
+
+// Over generated nodes and sysfs trees: only character devices that sysfs
+// shows as serial lines are accepted (pseudo-terminals have their own test),
+// and no virtual console, /dev/tty, /dev/console or /dev/ptmx ever is.
+void TestModemLine::generatedJudgements()
+{
+    QRandomGenerator random(20261217);
+    const unsigned majors[] = {1, 2, 3, 4, 5, 7, 10, 166, 188, 204, 216, 240, 254};
+    FakeSysfs sysfs;
+    QVERIFY(sysfs.isValid());
+    QHash<QPair<unsigned, unsigned>, Sysfs> shownFor;
+    for (int i = 0; i < 3000; ++i) {
+        const Kind kind = Kind(random.bounded(6));
+        const unsigned devMajor = random.bounded(4) == 0 ? random.bounded(1, 512) : majors[random.bounded(int(std::size(majors)))];
+        const unsigned devMinor = random.bounded(4) == 0 ? random.bounded(1 << 20) : random.bounded(80);
+        if (devMajor >= 136 && devMajor <= 143)
+            continue;
+        const auto number = qMakePair(devMajor, devMinor);
+        if (!shownFor.contains(number)) {
+            shownFor.insert(number, Sysfs(random.bounded(4)));
+            sysfs.add(devMajor, devMinor, shownFor.value(number));
+        }
+        const dial::OpenFailure why = dial::judgeModemLine(nodeStat(kind, devMajor, devMinor), sysfs.root());
+        const QString what = QStringLiteral("kind %1, %2:%3, sysfs %4")
+                                 .arg(int(kind)).arg(devMajor).arg(devMinor).arg(int(shownFor.value(number)));
+        const bool accepted = why.error == OpenError::None;
+        const bool fixedRefusal = (devMajor == 4 && devMinor < 64) || (devMajor == 5 && devMinor < 3);
+        QVERIFY2(!accepted || kind == Kind::Character, qPrintable(what));
+        QVERIFY2(!accepted || shownFor.value(number) == Sysfs::SerialLine, qPrintable(what));
+        QVERIFY2(!accepted || !fixedRefusal, qPrintable(what));
+        QVERIFY2(accepted || why.error == OpenError::NotATerminal || why.refusal != Refusal::None, qPrintable(what));
+        if (kind == Kind::Character && shownFor.value(number) == Sysfs::SerialLine && !fixedRefusal)
+            QVERIFY2(accepted, qPrintable(what));
+    }
+}
+
+void TestModemLine::privateDevNodes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<unsigned>("devMajor");
+    QTest::addColumn<unsigned>("devMinor");
+    QTest::addColumn<OpenError>("error");
+    QTest::addColumn<Refusal>("refusal");
+
+    const auto row = [](const char *name, Kind kind, unsigned devMajor, unsigned devMinor, OpenError error,
+                        Refusal refusal) {
+        QTest::newRow(name) << QString::fromLatin1(name) << kind << devMajor << devMinor << error << refusal;
+    };
+    using K = Kind;
+    using E = OpenError;
+    using R = Refusal;
+    row("tty0", K::Character, 4, 0, E::NotAModemLine, R::VirtualConsole);
+    row("tty1", K::Character, 4, 1, E::NotAModemLine, R::VirtualConsole);
+    row("tty63", K::Character, 4, 63, E::NotAModemLine, R::VirtualConsole);
+    // Named like a serial line: the numbers decide, not the name.
+    row("ttyS1", K::Character, 5, 1, E::NotAModemLine, R::Console);
+    row("ttyUSB0", K::Character, 5, 0, E::NotAModemLine, R::OwnTerminal);
+    row("ttyACM0", K::Character, 5, 2, E::NotAModemLine, R::PtyMultiplexer);
+    row("modem", K::Character, 1, 3, E::NotATerminal, R::None);
+    row("ttyS2", K::Block, 4, 66, E::NotATerminal, R::None);
+    row("ttyS3", K::Fifo, 0, 0, E::NotATerminal, R::None);
+    row("ttyS4", K::Regular, 0, 0, E::NotATerminal, R::None);
+    row("ttyS5", K::Directory, 0, 0, E::NotATerminal, R::None);
+    row("ttyS6", K::Socket, 0, 0, E::NotATerminal, R::None);
+    row("unknown", K::Character, 240, 7, E::NotAModemLine, R::Unvouched);
+}
+
+// SerialPort::open on nodes made with mknod in a private /dev: refused for
+// the rule in the table, and never opened for writing.
+void TestModemLine::privateDevNodes()
+{
+    QFETCH(QString, name);
+    QFETCH(Kind, kind);
+    QFETCH(unsigned, devMajor);
+    QFETCH(unsigned, devMinor);
+    QFETCH(OpenError, error);
+    QFETCH(Refusal, refusal);
+    if (!inPrivateDev())
+        QSKIP("needs a private /dev as root: run through tests/privatedev.sh");
+
+    const QByteArray path = "/dev/" + name.toLatin1();
+    const QByteArray link = path + "-link";
+    int socket = -1;
+    const auto cleanUp = qScopeGuard([&] {
+        if (socket >= 0)
+            ::close(socket);
+        ::unlink(link.constData());
+        if (kind == Kind::Directory)
+            ::rmdir(path.constData());
+        else
+            ::unlink(path.constData());
+    });
+    const struct stat wanted = nodeStat(kind, devMajor, devMinor);
+    switch (kind) {
+    case Kind::Directory:
+        QCOMPARE(::mkdir(path.constData(), 0755), 0);
+        break;
+    case Kind::Socket: {
+        socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        QCOMPARE(::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        break;
+    }
+    default:
+        QCOMPARE(::mknod(path.constData(), wanted.st_mode, wanted.st_rdev), 0);
+    }
+    QCOMPARE(::symlink(path.constData(), link.constData()), 0);
+
+    WriteWatch watch("/dev");
+    QVERIFY(watch.isValid());
+    for (const QByteArray &portName : {path, link}) {
+        dial::SerialPort port;
+        QVERIFY2(!port.open(QFile::decodeName(portName)), portName.constData());
+        QCOMPARE(port.openError(), error);
+        QCOMPARE(port.openFailure().refusal, refusal);
+    }
+    QCOMPARE(watch.closedAfterWriting(), QByteArrayList());
+}
+
+// Generated nodes in the private /dev, links to them and links to links:
+// whatever is refused is never opened for writing, and only a pseudo-terminal
+// slave or a line sysfs vouches for opens.
+void TestModemLine::generatedPrivateDevNodes()
+{
+    if (!inPrivateDev())
+        QSKIP("needs a private /dev as root: run through tests/privatedev.sh");
+    PseudoTerminal pty;
+    QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
+    struct stat ptySt{};
+    QCOMPARE(::stat(QFile::encodeName(pty.slavePath()).constData(), &ptySt), 0);
+
+    QRandomGenerator random(17122026);
+    const unsigned majors[] = {1, 4, 5, 7, 10, 136, 188, 240};
+    WriteWatch watch("/dev");
+    QVERIFY(watch.isValid());
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray name = "node" + QByteArray::number(i);
+        const QByteArray path = "/dev/" + name;
+        const Kind kind = Kind(random.bounded(4)); // character, block, FIFO, regular
+        unsigned devMajor = majors[random.bounded(int(std::size(majors)))];
+        unsigned devMinor = random.bounded(70);
+        if (random.bounded(5) == 0) { // the test's own pseudo-terminal, under another name
+            devMajor = major(ptySt.st_rdev);
+            devMinor = minor(ptySt.st_rdev);
+        }
+        const struct stat wanted = nodeStat(kind, devMajor, devMinor);
+        // Devices sysfs shows as real serial hardware are this machine's own lines: not opened here.
+        if (kind == Kind::Character && realSerialLine(wanted.st_rdev))
+            continue;
+        QCOMPARE(::mknod(path.constData(), wanted.st_mode, wanted.st_rdev), 0);
+        QByteArray portName = path;
+        for (int links = random.bounded(3); links > 0; --links) {
+            const QByteArray link = portName + "-l";
+            QCOMPARE(::symlink(portName.constData(), link.constData()), 0);
+            portName = link;
+        }
+
+        dial::SerialPort port;
+        const bool opened = port.open(QFile::decodeName(portName));
+        port.close();
+        const QByteArrayList written = watch.closedAfterWriting();
+        const QString what = QStringLiteral("%1: kind %2, %3:%4, %5").arg(QString::fromLatin1(portName)).arg(int(kind))
+                                 .arg(devMajor).arg(devMinor).arg(int(port.openError()));
+        const bool ptySlave = kind == Kind::Character && wanted.st_rdev == ptySt.st_rdev;
+        QVERIFY2(opened == ptySlave || (kind == Kind::Character && devMajor == 136 && !opened), qPrintable(what));
+        QVERIFY2(opened ? written == QByteArrayList{name} : written.isEmpty(), qPrintable(what));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestModemLine)
+#include "tst_modemline.moc"
