@@ -1,0 +1,27 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+// The content of a UUCP lock file, which anyone may have written.
+#include "fuzzcheck.h"
+
+#include "dial/uucplock.h"
+
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray content = fuzzBytes(data, size);
+    const pid_t pid = dial::uucpLockPid(content);
+    FUZZ_REQUIRE(pid >= 0);
+    if (pid == 0)
+        return 0;
+    // A pid comes only from a short file: its decimal, blanks around it, or
+    // exactly four bytes holding it.
+    FUZZ_REQUIRE(content.size() <= 64);
+    std::int32_t binary = 0;
+    if (content.size() == 4)
+        std::memcpy(&binary, content.constData(), sizeof binary);
+    const QByteArray decimal = content.trimmed();
+    const bool asText = decimal == QByteArray::number(pid) || decimal == '+' + QByteArray::number(pid)
+        || (decimal.size() > 1 && decimal.front() == '0' && decimal.toLong() == pid);
+    FUZZ_REQUIRE(asText || binary == pid);
+    return 0;
+}
