@@ -21,6 +21,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -62,6 +63,12 @@ QStringList linesStartingWith(const QByteArray &output, const QString &prefix)
     return found;
 }
 
+int exclusiveMode(int fd)
+{
+    int exclusive = -1;
+    return ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 ? exclusive : -1;
+}
+
 } // namespace
 
 class TestProgramOutput : public QObject
@@ -72,6 +79,7 @@ private Q_SLOTS:
     void information();
     void openFailure_data();
     void openFailure();
+    void stalledPortThenTerminated();
 };
 
 void TestProgramOutput::information_data()
@@ -293,6 +301,43 @@ void TestProgramOutput::openFailure()
     for (const QString &part : lineLacks)
         QVERIFY2(!line.contains(part), qPrintable(line));
     QCOMPARE(modem.readAvailable(), QByteArray());
+}
+
+// A port that takes no data (held by XOFF flow control), and the
+// program terminated during the dial: once the time budget is spent nothing
+// more is tried, standard error says that the port stopped taking data, and
+// the program dies of the signal.
+void TestProgramOutput::stalledPortThenTerminated()
+{
+    PseudoTerminal modem;
+    QVERIFY2(modem.isValid(), qPrintable(modem.errorString()));
+    // The modem sends XOFF: the terminal (IXON, as set by default) takes no more output.
+    QCOMPARE(::write(modem.masterFd(), "\x13", 1), ssize_t(1));
+    modem.readFor(100ms); // the echo of the XOFF, if any
+    QProcess kuvora;
+    QProcessEnvironment env = withoutDisplay();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    kuvora.setProcessEnvironment(env);
+    kuvora.start(QStringLiteral(KUVORA_EXECUTABLE),
+                 {QStringLiteral("/p") + modem.slavePath(), QStringLiteral("/n"), QStringLiteral("5551234"),
+                  QStringLiteral("/a")});
+    QVERIFY2(kuvora.waitForStarted(ProcessTimeoutMs), qPrintable(kuvora.errorString()));
+    // The dial is under way once it holds the port exclusively.
+    QTRY_VERIFY_WITH_TIMEOUT(exclusiveMode(modem.slaveFd()) == 1, ProcessTimeoutMs);
+    ::kill(pid_t(kuvora.processId()), SIGTERM);
+    QVERIFY2(kuvora.waitForFinished(ProcessTimeoutMs), "kuvora did not end");
+
+    QCOMPARE(kuvora.exitStatus(), QProcess::CrashExit);
+    const QByteArray err = kuvora.readAllStandardError();
+    const QStringList lines = linesStartingWith(err, QStringLiteral("kuvora:"));
+    QVERIFY2(lines.size() == 1, err.constData());
+    QVERIFY2(lines.first().contains(modem.slavePath()) && lines.first().contains(u"parou de aceitar dados"),
+             qPrintable(lines.first()));
+    QCOMPARE(exclusiveMode(modem.slaveFd()), 0);
+    const QByteArray arrived = modem.readFor(500ms);
+    QVERIFY(!arrived.contains("ATDT"));
+    QVERIFY(!arrived.contains("<cr>"));
+    QVERIFY(!arrived.contains("ATH"));
 }
 
 QTEST_GUILESS_MAIN(TestProgramOutput)
