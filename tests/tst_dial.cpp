@@ -4,6 +4,7 @@
 #include "support/dialbytes.h"
 #include "support/portstate.h"
 #include "support/pseudoterminal.h"
+#include "support/uucplockfile.h"
 #include "support/recordingview.h"
 #include "support/sessionterminal.h"
 
@@ -37,26 +38,6 @@ namespace {
 QByteArray lockFileFor(const QString &device)
 {
     return "/run/lock/LCK.." + QFileInfo(QFileInfo(device).canonicalFilePath()).fileName().toLocal8Bit();
-}
-
-QByteArray asciiLock(pid_t pid)
-{
-    return QByteArray::number(pid).rightJustified(10, ' ') + '\n';
-}
-
-QByteArray binaryLock(pid_t pid)
-{
-    const std::int32_t value = pid;
-    return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
-}
-
-pid_t deadPid()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
 }
 
 // A UUCP lock file for the length of one test, removed again after.

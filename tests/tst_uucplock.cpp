@@ -4,6 +4,7 @@
 // stands under the name.
 #include "dial/uucplock.h"
 #include "support/pseudoterminal.h"
+#include "support/uucplockfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,26 +23,6 @@ namespace {
 
 const QByteArray Device("ttyS1");
 const QByteArray LockName = "LCK.." + Device;
-
-QByteArray asciiLock(pid_t pid)
-{
-    return QByteArray::number(pid).rightJustified(10, ' ') + '\n';
-}
-
-QByteArray binaryLock(pid_t pid)
-{
-    const std::int32_t value = pid;
-    return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
-}
-
-pid_t deadPid()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
 
 bool writeFile(const QString &path, const QByteArray &content)
 {

@@ -13,35 +13,18 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 kuvora=$1
 vmodem=$2
 
-if [[ $(id -u) -ne 0 ]] || ! command -v unshare >/dev/null ||
-    ! unshare --mount --propagation private true 2>/dev/null; then
-    echo "SKIP: needs root and a private mount namespace (unshare) to give COM2 a /dev/ttyS1"
+privatedev=$(dirname "${BASH_SOURCE[0]}")/../privatedev.sh
+status=0
+why=$(bash "$privatedev" true) || status=$?
+if ((status == 77)); then
+    echo "$why"
     exit 77
 fi
 
 e2e_start_xvfb
 e2e_start_vmodem "$vmodem" --once
 
-newdev=$e2e_dir/dev
-mkdir "$newdev"
-# shellcheck disable=SC2016 # expanded by the inner shell
-e2e_spawn kuvora unshare --mount --propagation private bash -euc '
-    newdev=$1 pty=$2
-    shift 2
-    mount -t tmpfs -o mode=755 kuvora-dev "$newdev"
-    for node in null zero urandom tty; do
-        touch "$newdev/$node"
-        mount --bind "/dev/$node" "$newdev/$node"
-    done
-    for dir in pts shm; do
-        mkdir "$newdev/$dir"
-        mount --bind "/dev/$dir" "$newdev/$dir"
-    done
-    touch "$newdev/ttyS1"
-    mount --bind "$pty" "$newdev/ttyS1"
-    mount --move "$newdev" /dev
-    exec "$@"
-' com2 "$newdev" "$vmodem_pty" "$kuvora" /p2 /n 5551234 /a
+e2e_spawn kuvora bash "$privatedev" --bind "$vmodem_pty" ttyS1 "$kuvora" /p2 /n 5551234 /a
 
 prompt=$(e2e_wait_window '^Informa.*o$')
 e2e_expect_bytes "$vmodem_raw" 'ATDT5551234\r\n' "the dial command on COM2"
