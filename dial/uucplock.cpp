@@ -25,10 +25,14 @@ pid_t uucpLockPid(QByteArrayView content)
     constexpr qsizetype Longest = 64;
     if (content.isEmpty() || content.size() > Longest)
         return 0;
-    bool ok = false;
-    const long ascii = content.trimmed().toLong(&ok);
-    if (ok)
-        return ascii > 0 && ascii <= INT_MAX ? pid_t(ascii) : 0;
+    // A zero byte can only be part of the binary form: the decimal one would
+    // be read up to it and the rest ignored.
+    if (!content.contains('\0')) {
+        bool ok = false;
+        const long ascii = content.trimmed().toLong(&ok);
+        if (ok)
+            return ascii > 0 && ascii <= INT_MAX ? pid_t(ascii) : 0;
+    }
     if (content.size() == 4) {
         std::int32_t binary = 0;
         std::memcpy(&binary, content.data(), sizeof binary);

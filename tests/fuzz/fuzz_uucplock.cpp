@@ -19,9 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::int32_t binary = 0;
     if (content.size() == 4)
         std::memcpy(&binary, content.constData(), sizeof binary);
-    const QByteArray decimal = content.trimmed();
-    const bool asText = decimal == QByteArray::number(pid) || decimal == '+' + QByteArray::number(pid)
-        || (decimal.size() > 1 && decimal.front() == '0' && decimal.toLong() == pid);
+    // The decimal, with blanks around it, perhaps a plus sign and leading zeros.
+    QByteArray digits = content.trimmed();
+    if (digits.startsWith('+'))
+        digits.remove(0, 1);
+    while (digits.size() > 1 && digits.front() == '0')
+        digits.remove(0, 1);
+    const bool asText = !content.contains('\0') && digits == QByteArray::number(pid);
     FUZZ_REQUIRE(asText || binary == pid);
     return 0;
 }
