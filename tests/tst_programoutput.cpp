@@ -2,6 +2,7 @@
 // What the real executable writes to its standard streams: the help and the
 // version with no display at all, and the one line on standard error that says
 // why a port did not open, with the port map read only for a COM name.
+#include "support/portstate.h"
 #include "support/pseudoterminal.h"
 
 #include <QDir>
@@ -61,12 +62,6 @@ QStringList linesStartingWith(const QByteArray &output, const QString &prefix)
             found.append(line);
     }
     return found;
-}
-
-int exclusiveMode(int fd)
-{
-    int exclusive = -1;
-    return ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 ? exclusive : -1;
 }
 
 } // namespace
