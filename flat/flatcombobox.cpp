@@ -58,6 +58,10 @@ FlatComboBox::FlatComboBox(QWidget *parent)
     connect(edit, &QLineEdit::textEdited, this, &FlatComboBox::userChanged);
     connect(this, &QComboBox::activated, this, &FlatComboBox::userChanged);
 
+    // The open list is a window of its own: the release that ends the click
+    // which opened it goes there.
+    view()->window()->installEventFilter(this);
+
     QPalette list = view()->palette();
     list.setColor(QPalette::Base, QColor(FieldColor));
     view()->setPalette(list);
@@ -74,6 +78,7 @@ void FlatComboBox::showPopup()
 
 void FlatComboBox::hidePopup()
 {
+    openingClick = false;
     QComboBox::hidePopup();
     update();
 }
@@ -108,6 +113,13 @@ bool FlatComboBox::eventFilter(QObject *watched, QEvent *event)
     // ... and hands it its own palette whenever that changes.
     if (watched == lineEdit() && event->type() == QEvent::PaletteChange)
         clearEditorBase(lineEdit());
+    // The release of the click that opened the list, away from its entries,
+    // leaves it open; a release over an entry (pressed on the arrow, dragged
+    // there) picks that entry as ever.
+    if (watched == view()->window() && event->type() == QEvent::MouseButtonRelease && openingClick) {
+        openingClick = false;
+        return true;
+    }
     return QComboBox::eventFilter(watched, event);
 }
 
@@ -115,6 +127,7 @@ void FlatComboBox::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && buttonRect().contains(event->position().toPoint())) {
         showPopup();
+        openingClick = isPopupOpen();
         event->accept();
         return;
     }

@@ -32,4 +32,8 @@ protected:
 
 private:
     void placeEditor();
+
+    // The left button went down on the arrow and opened the list, and has
+    // not come up yet.
+    bool openingClick = false;
 };

@@ -13,18 +13,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 kuvora=$1
 vmodem=$2
 
-privatedev=$(dirname "${BASH_SOURCE[0]}")/../privatedev.sh
-status=0
-why=$(bash "$privatedev" true) || status=$?
-if ((status == 77)); then
-    echo "$why"
-    exit 77
-fi
+e2e_need_private_dev
 
 e2e_start_xvfb
 e2e_start_vmodem "$vmodem" --once
 
-e2e_spawn kuvora bash "$privatedev" --bind "$vmodem_pty" ttyS1 "$kuvora" /p2 /n 5551234 /a
+e2e_spawn kuvora bash "$e2e_privatedev" --bind "$vmodem_pty" ttyS1 "$kuvora" /p2 /n 5551234 /a
 
 prompt=$(e2e_wait_window '^Informa.*o$')
 e2e_expect_bytes "$vmodem_raw" 'ATDT5551234\r\n' "the dial command on COM2"

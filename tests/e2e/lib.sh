@@ -244,3 +244,15 @@ e2e_wait_exit() {
 e2e_ended() { # pid
     ! e2e_running "$1"
 }
+
+# tests/privatedev.sh, which runs a program with a /dev of its own; and
+# e2e_need_private_dev, which ends the test as skipped (77) where it cannot.
+e2e_privatedev=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/privatedev.sh
+e2e_need_private_dev() {
+    local why status=0
+    why=$(bash "$e2e_privatedev" true) || status=$?
+    if ((status == 77)); then
+        echo "$why"
+        exit 77
+    fi
+}

@@ -1,0 +1,91 @@
+# Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash source-path=SCRIPTDIR
+#
+# The port box with a mouse: a plain click on its arrow opens the list and
+# leaves it open (the arrow then points up), a click on "COM3" picks it and
+# closes the list, a click outside closes a list opened again, and a dial
+# then goes to COM3 (/dev/ttyS2, the virtual modem in a private /dev).
+#
+# Usage: port_click.sh KUVORA VMODEM
+
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+kuvora=$1
+vmodem=$2
+
+# Window coordinates: the box's arrow, the left ends of the triangle's top
+# and bottom rows (its base when it points down, when it points up), and a
+# point of the picture.
+arrow=(258 60)
+arrow_top_left=(256 59)
+arrow_bottom_left=(256 61)
+picture=(100 145)
+
+e2e_need_private_dev
+command -v import >/dev/null || fail "ImageMagick's import is not installed (Debian imagemagick)"
+
+e2e_start_xvfb
+e2e_start_openbox
+e2e_start_vmodem "$vmodem" --once
+
+e2e_spawn kuvora bash "$e2e_privatedev" --bind "$vmodem_pty" ttyS2 "$kuvora" /n 5551234
+kuvora_pid=$e2e_pid
+main=$(e2e_wait_window '^Kuvora$')
+e2e_focus "$main"
+
+# The list: a visible window of the program other than the main one.
+list_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$kuvora_pid" 2>/dev/null); do
+        [[ $id == "$main" ]] || { echo "$id"; return 0; }
+    done
+    return 1
+}
+list_open() { list_window >/dev/null; }
+list_closed() { ! list_open; }
+
+# pixel_is X Y RRGGBB: the colour of a point of the main window on the screen.
+pixel_is() {
+    # shellcheck disable=SC2034 # set by the eval
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    [[ $(import -silent -window root -crop "1x1+$((X + $1))+$((Y + $2))" -depth 8 txt:- |
+        sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr a-f A-F) == "$3" ]]
+}
+
+e2e_click "$main" "${arrow[@]}"
+e2e_wait_until 60 "the list to open on a click on the arrow" list_open
+# The release of that click must not have closed it again: the arrow has
+# turned to point up (painted after the release was handled), and the list
+# is still there.
+e2e_wait_until 60 "the arrow to point up" pixel_is "${arrow_bottom_left[@]}" 000000
+pixel_is "${arrow_top_left[@]}" B2B2B2 || fail "the arrow does not point up while the list is open"
+xdotool mousemove_relative 1 1 mousemove_relative -- -1 -1
+list_open || fail "the list closed when the click on the arrow ended"
+
+# The third of four equal rows is COM3.
+list=$(list_window)
+# shellcheck disable=SC2034 # set by the eval
+eval "$(xdotool getwindowgeometry --shell "$list")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 5 / 8))
+sleep 0.2
+xdotool click 1
+e2e_wait_until 60 "the list to close on a click on an entry" list_closed
+e2e_wait_until 60 "the arrow to point down again" pixel_is "${arrow_top_left[@]}" 000000
+
+# Opened again, a click outside it closes it and picks nothing.
+e2e_click "$main" "${arrow[@]}"
+e2e_wait_until 60 "the list to open again" list_open
+e2e_click "$main" "${picture[@]}"
+e2e_wait_until 60 "the list to close on a click outside" list_closed
+
+e2e_focus "$main"
+e2e_key Return
+prompt=$(e2e_wait_window '^Informa.*o$')
+e2e_expect_bytes "$vmodem_raw" 'ATDT5551234\r\n' "the dial command on COM3"
+e2e_focus "$prompt"
+e2e_key Return
+e2e_wait_exit "$vmodem_pid" "COM3 to be closed (the virtual modem to end)"
+e2e_expect_bytes "$vmodem_raw" 'ATDT5551234\r\n<cr>\000ATH\000' "the whole dial on COM3"
+echo "PASS: the port box opens with a click and COM3 is picked"
