@@ -198,6 +198,7 @@ Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
     // Key preview, the drag band and the pointer over the picture and the
     // number field; the port box's open list is a window of its own.
     qApp->installEventFilter(this);
+    qApp->installNativeEventFilter(&dialKey);
 
     telefone->setFocus();
     FormCreate(arguments);
@@ -205,6 +206,7 @@ Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
 
 Tkuvora1::~Tkuvora1()
 {
+    qApp->removeNativeEventFilter(&dialKey);
     qApp->removeEventFilter(this);
 }
 
@@ -285,6 +287,10 @@ bool Tkuvora1::inDragBand(QPoint windowPoint) const
 bool Tkuvora1::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // Wherever they land, the prompt included.
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease)
+        && dialKey.belongsToHold(static_cast<const QKeyEvent &>(*event)))
+        return true;
     if (!isUserInput(type) || !ownsInputOf(watched))
         return QWidget::eventFilter(watched, event);
     // Qt keeps input away from a window that a modal box blocks; events sent
@@ -372,7 +378,7 @@ bool Tkuvora1::FormKeyDown(const QKeyEvent &key)
         // An entry that the open list merely highlights is not taken: the
         // dial uses the text in the box.
         porta->hidePopup();
-        DiscarClick();
+        dialFromKey(key);
         return true;
     default:
         return false;
@@ -385,8 +391,15 @@ bool Tkuvora1::telefoneKeyPress(const QKeyEvent &key)
     // typed otherwise, as Ctrl+M, is not text either: it dials once.
     if (!key.text().contains(QLatin1Char('\r')))
         return false;
-    DiscarClick();
+    dialFromKey(key);
     return true;
+}
+
+void Tkuvora1::dialFromKey(const QKeyEvent &key)
+{
+    // Held before the dial starts: its prompt comes up while the key is down.
+    dialKey.hold(key);
+    DiscarClick();
 }
 
 bool Tkuvora1::dragBandMouse(QWidget *target, QMouseEvent *mouse)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dial/dialprocedure.h"
+#include "principal/heldkey.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -68,6 +69,7 @@ private:
     static bool isFormKey(const QKeyEvent &key);
     bool FormKeyDown(const QKeyEvent &key);
     bool telefoneKeyPress(const QKeyEvent &key);
+    void dialFromKey(const QKeyEvent &key);
     void SairbtClick();
     void Image1MouseMove();
     void telefoneMouseMove();
@@ -105,6 +107,10 @@ private:
     // Where the pointer holds the window while it follows the pointer itself
     // (no window manager to move it).
     std::optional<QPoint> dragOffset;
+
+    // The key that started the running or the last dial, until it is up
+    // again: its repeats dial no further and confirm no prompt.
+    HeldKey dialKey;
 
     bool autoDial = false;
     bool shownOnce = false;
