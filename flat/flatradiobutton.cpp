@@ -124,6 +124,20 @@ void FlatRadioButton::moveFocus(bool forward)
     }
 }
 
+void FlatRadioButton::focusInEvent(QFocusEvent *event)
+{
+    // QAbstractButton makes the focused button of a group its tab stop and
+    // takes that from the others; here the checked one stays the tab stop.
+    QAbstractButton::focusInEvent(event);
+    const QWidget *group = parentWidget();
+    if (!group)
+        return;
+    for (FlatRadioButton *button : group->findChildren<FlatRadioButton *>(Qt::FindDirectChildrenOnly)) {
+        if (button->autoExclusive())
+            button->updateTabStop(button->isChecked());
+    }
+}
+
 void FlatRadioButton::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange)

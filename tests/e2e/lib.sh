@@ -256,3 +256,15 @@ e2e_need_private_dev() {
         exit 77
     fi
 }
+
+# e2e_pixel_is WINDOW X Y RRGGBB: whether the point X,Y of the window shows
+# that colour on the screen (needs ImageMagick's import).
+e2e_pixel_is() {
+    command -v import >/dev/null || fail "ImageMagick's import is not installed (Debian imagemagick)"
+    # shellcheck disable=SC2034 # set by the eval
+    local X Y WIDTH HEIGHT SCREEN WINDOW geometry
+    geometry=$(xdotool getwindowgeometry --shell "$1") || fail "window $1 is gone"
+    eval "$geometry"
+    [[ $(import -silent -window root -crop "1x1+$((X + $2))+$((Y + $3))" -depth 8 txt:- |
+        sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr a-f A-F) == "$4" ]]
+}

@@ -23,7 +23,6 @@ arrow_bottom_left=(256 61)
 picture=(100 145)
 
 e2e_need_private_dev
-command -v import >/dev/null || fail "ImageMagick's import is not installed (Debian imagemagick)"
 
 e2e_start_xvfb
 e2e_start_openbox
@@ -45,14 +44,7 @@ list_window() {
 list_open() { list_window >/dev/null; }
 list_closed() { ! list_open; }
 
-# pixel_is X Y RRGGBB: the colour of a point of the main window on the screen.
-pixel_is() {
-    # shellcheck disable=SC2034 # set by the eval
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$main")"
-    [[ $(import -silent -window root -crop "1x1+$((X + $1))+$((Y + $2))" -depth 8 txt:- |
-        sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr a-f A-F) == "$3" ]]
-}
+pixel_is() { e2e_pixel_is "$main" "$@"; }
 
 e2e_click "$main" "${arrow[@]}"
 e2e_wait_until 60 "the list to open on a click on the arrow" list_open
