@@ -17,7 +17,7 @@ constexpr QRgb StripColor = 0x8F8F8F;
 constexpr QRgb BorderColor = 0x595959;
 constexpr QRgb ItemsSelectColor = 0xA3A3A3;
 constexpr QRgb ArrowColor = 0x000000;
-constexpr QRgb EngravedArrowColor = 0x808080;
+constexpr QRgb EngravedArrowColor = 0x666666;
 constexpr QRgb EngravedLightColor = 0xFFFFFF;
 
 // Rows start inside the outline and a one-pixel margin.

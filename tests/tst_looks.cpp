@@ -194,19 +194,19 @@ void TestLooks::controls_data()
         {"Status", State::Idle, "top strip outline", {5, 10}, "595959"},
         {"Status", State::Idle, "bottom strip", {5, 75}, "8F8F8F"},
         {"Status", State::Idle, "bottom strip outline", {5, 70}, "595959"},
-        {"Status", State::Idle, "up arrow grey", {84, 3}, "808080"},
-        {"Status", State::Idle, "up arrow grey", {81, 6}, "808080"},
+        {"Status", State::Idle, "up arrow grey", {84, 3}, "666666"},
+        {"Status", State::Idle, "up arrow grey", {81, 6}, "666666"},
         {"Status", State::Idle, "up arrow engraved", {85, 7}, "FFFFFF"},
-        {"Status", State::Idle, "down arrow grey", {84, 77}, "808080"},
+        {"Status", State::Idle, "down arrow grey", {84, 77}, "666666"},
         {"Status", State::Idle, "down arrow engraved", {85, 78}, "FFFFFF"},
-        {"Status", State::Scrollable, "up arrow grey", {84, 3}, "808080"},
+        {"Status", State::Scrollable, "up arrow grey", {84, 3}, "666666"},
         {"Status", State::Scrollable, "down arrow black", {84, 77}, "000000"},
         {"Status", State::Scrollable, "down arrow black", {81, 74}, "000000"},
         {"Status", State::Scrollable, "down arrow not engraved", {85, 78}, "8F8F8F"},
         {"Status", State::Scrolled, "up arrow black", {84, 3}, "000000"},
         {"Status", State::Scrolled, "up arrow black", {87, 6}, "000000"},
         {"Status", State::Scrolled, "up arrow not engraved", {85, 7}, "8F8F8F"},
-        {"Status", State::Scrolled, "down arrow grey", {84, 77}, "808080"},
+        {"Status", State::Scrolled, "down arrow grey", {84, 77}, "666666"},
         {"Status", State::Selected, "row outline", {2, 15}, "595959"},
         {"Status", State::Selected, "row outline", {166, 31}, "595959"},
         {"Status", State::Selected, "row", {160, 20}, "A3A3A3"},
@@ -441,16 +441,16 @@ void TestLooks::arrowsFollowTheScroll()
         const QImage image = status->grab().toImage();
         return hex(image.pixel(upArrow)) + QLatin1Char(' ') + hex(image.pixel(downArrow));
     };
-    QCOMPARE(arrows(), QStringLiteral("808080 808080"));
+    QCOMPARE(arrows(), QStringLiteral("666666 666666"));
 
     PromptCloser closer;
     win.w->DiscarClick();
     QCOMPARE(closer.count(), 1);
     QCOMPARE(status->count(), 4);
-    QCOMPARE(arrows(), QStringLiteral("808080 000000"));
+    QCOMPARE(arrows(), QStringLiteral("666666 000000"));
 
     QTest::mouseClick(status, Qt::LeftButton, {}, status->bottomStripRect().center());
-    QCOMPARE(arrows(), QStringLiteral("000000 808080"));
+    QCOMPARE(arrows(), QStringLiteral("000000 666666"));
 }
 
 // The main icon, at the sizes it is drawn in.
