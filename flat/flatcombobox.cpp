@@ -1,6 +1,8 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "flat/flatcombobox.h"
 
+#include "flat/fixedtext.h"
+
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -62,8 +64,11 @@ FlatComboBox::FlatComboBox(QWidget *parent)
     // which opened it goes there.
     view()->window()->installEventFilter(this);
 
+    // The text and the open list, both on the fixed field colour.
+    flat::useFixedTextColours(this);
     QPalette list = view()->palette();
     list.setColor(QPalette::Base, QColor(FieldColor));
+    flat::useFixedTextColours(list);
     view()->setPalette(list);
 }
 

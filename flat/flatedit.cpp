@@ -1,6 +1,8 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "flat/flatedit.h"
 
+#include "flat/fixedtext.h"
+
 #include <QEvent>
 #include <QPainter>
 
@@ -28,6 +30,7 @@ FlatEdit::FlatEdit(QWidget *parent)
     // The field is ours to paint; the style's panel must not cover it.
     QPalette pal = palette();
     pal.setColor(QPalette::Base, Qt::transparent);
+    flat::useFixedTextColours(pal);
     setPalette(pal);
 }
 

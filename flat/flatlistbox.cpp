@@ -2,6 +2,7 @@
 #include "flat/flatlistbox.h"
 
 #include "flat/accessiblefactory.h"
+#include "flat/fixedtext.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -41,6 +42,7 @@ FlatListBox::FlatListBox(QWidget *parent)
 {
     flat::installAccessibleFactory();
     setFocusPolicy(Qt::ClickFocus);
+    flat::useFixedTextColours(this);
 }
 
 QSize FlatListBox::sizeHint() const

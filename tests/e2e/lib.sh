@@ -268,3 +268,15 @@ e2e_pixel_is() {
     [[ $(import -silent -window root -crop "1x1+$((X + $2))+$((Y + $3))" -depth 8 txt:- |
         sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr a-f A-F) == "$4" ]]
 }
+
+# e2e_shot WINDOW FILE: the window's area of the screen as "x y RRGGBB"
+# lines, x and y in the window's own coordinates (needs ImageMagick's import).
+e2e_shot() {
+    command -v import >/dev/null || fail "ImageMagick's import is not installed (Debian imagemagick)"
+    # shellcheck disable=SC2034 # set by the eval
+    local X Y WIDTH HEIGHT SCREEN WINDOW geometry
+    geometry=$(xdotool getwindowgeometry --shell "$1") || fail "window $1 is gone"
+    eval "$geometry"
+    import -silent -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -depth 8 txt:- |
+        sed -n 's/^\([0-9]*\),\([0-9]*\):.*#\([0-9A-Fa-f]\{6\}\).*/\1 \2 \3/p' >"$2"
+}

@@ -17,20 +17,10 @@ points=$(dirname "${BASH_SOURCE[0]}")/../looks/window-start.txt
 
 command -v import >/dev/null || fail "ImageMagick's import is not installed (Debian imagemagick)"
 
-# shot WINDOW: the window's area of the screen as "x y RRGGBB" lines.
-shot() {
-    # shellcheck disable=SC2034 # set by the eval
-    local X Y WIDTH HEIGHT SCREEN WINDOW geometry
-    geometry=$(xdotool getwindowgeometry --shell "$1") || fail "window $1 is gone"
-    eval "$geometry"
-    import -silent -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -depth 8 txt:- |
-        sed -n 's/^\([0-9]*\),\([0-9]*\):.*#\([0-9A-Fa-f]\{6\}\).*/\1 \2 \3/p' >"$e2e_dir/shot"
-}
-
 # mismatches WINDOW EXPECTED: takes a shot and lists the expected points
 # ("x y RRGGBB what") that it does not match.
 mismatches() {
-    shot "$1"
+    e2e_shot "$1" "$e2e_dir/shot"
     awk 'NR == FNR { colour[$1 " " $2] = toupper($3); next }
          /^#/ || NF < 3 { next }
          colour[$1 " " $2] != toupper($3) { print "  " $0 ": got " colour[$1 " " $2] }' \
