@@ -1,0 +1,50 @@
+# Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash source-path=SCRIPTDIR
+#
+# `./dev run` as a developer uses it: it starts the window with a virtual
+# modem preset as the port, a dial by hand reaches the modem (its bytes are
+# shown), Esc closes the window, and then `./dev run` ends with the
+# program's status (0) and leaves no process and no temporary folder behind.
+# It runs in a session of its own, so that whatever it started is found by
+# that session. The packages it wants are there already: it installs nothing.
+#
+# Usage: dev_run.sh KUVORA VMODEM
+
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+dev=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/dev
+[[ -x $dev ]] || fail "no ./dev beside the tests ($dev)"
+command -v setsid >/dev/null || fail "setsid is not installed (Debian util-linux)"
+
+e2e_start_xvfb
+e2e_start_openbox
+
+run_tmp=$e2e_dir/dev-run-tmp
+mkdir "$run_tmp"
+e2e_spawn dev-run env TMPDIR="$run_tmp" setsid "$dev" run
+dev_pid=$e2e_pid
+session=$(ps -o sid= -p "$dev_pid" | tr -d ' ')
+[[ $session == "$dev_pid" ]] || fail "./dev run did not get a session of its own"
+
+# The first start may build the program and the modem.
+main=$(e2e_wait_window '^Kuvora$' 600)
+e2e_focus "$main"
+e2e_type 5551234
+e2e_key Return
+prompt=$(e2e_wait_window '^Informa.*o$')
+e2e_focus "$prompt"
+e2e_key Return
+e2e_wait_until 60 "the prompt to close" e2e_window_gone "$prompt"
+shows_dial() { grep -q 'ATDT5551234' "$e2e_dir/dev-run.log"; }
+e2e_wait_until 60 "./dev run to show what the modem received" shows_dial
+
+e2e_focus "$main"
+e2e_key Escape
+e2e_wait_exit "$dev_pid" "./dev run to end after Esc"
+
+grep -q 'unbound variable' "$e2e_dir/dev-run.log" && fail "./dev run: unbound variable on the way out"
+session_empty() { ! pgrep -s "$session" >/dev/null; }
+e2e_wait_until 60 "the processes that ./dev run started to end" session_empty
+[[ -z $(ls -A "$run_tmp") ]] || fail "./dev run left files behind: $(ls -A "$run_tmp")"
+echo "PASS: ./dev run"
