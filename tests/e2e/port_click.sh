@@ -3,8 +3,9 @@
 #
 # The port box with a mouse: a plain click on its arrow opens the list and
 # leaves it open (the arrow then points up), a click on "COM3" picks it and
-# closes the list, a click outside closes a list opened again, and a dial
-# then goes to COM3 (/dev/ttyS2, the virtual modem in a private /dev).
+# closes the list, a second click on the arrow or a click outside closes a
+# list opened again, and a dial then goes to COM3 (/dev/ttyS2, the virtual
+# modem in a private /dev).
 #
 # Usage: port_click.sh KUVORA VMODEM
 
@@ -66,9 +67,14 @@ xdotool click 1
 e2e_wait_until 60 "the list to close on a click on an entry" list_closed
 e2e_wait_until 60 "the arrow to point down again" pixel_is "${arrow_top_left[@]}" 000000
 
-# Opened again, a click outside it closes it and picks nothing.
+# Opened again, a second click on the arrow closes it; opened once more, a
+# click outside closes it. Neither picks anything.
 e2e_click "$main" "${arrow[@]}"
 e2e_wait_until 60 "the list to open again" list_open
+e2e_click "$main" "${arrow[@]}"
+e2e_wait_until 60 "the list to close on a second click on the arrow" list_closed
+e2e_click "$main" "${arrow[@]}"
+e2e_wait_until 60 "the list to open once more" list_open
 e2e_click "$main" "${picture[@]}"
 e2e_wait_until 60 "the list to close on a click outside" list_closed
 
