@@ -53,6 +53,7 @@ e2e_start_vmodem "$vmodem" --once
 xdotool mousemove 0 0
 
 e2e_spawn kuvora "$kuvora" "/p$vmodem_pty" /n 5551234
+kuvora_pid=$e2e_pid
 main=$(e2e_wait_window '^Kuvora$')
 e2e_focus "$main"
 
@@ -78,15 +79,9 @@ measure "$main" number:66,31,140,45 port:203,53,248,68 status:18,64,90,79 \
 
 # The open list: its entries in fixed black, the highlighted one readable.
 e2e_click "$main" "${arrow[@]}"
-list=""
-find_list() {
-    local id
-    for id in $(xdotool search --onlyvisible --pid "$(pgrep -n -f "^$kuvora")" 2>/dev/null); do
-        [[ $id == "$main" ]] || { list=$id; return 0; }
-    done
-    return 1
-}
-e2e_wait_until 60 "the port list to open" find_list
+list_open() { e2e_other_window "$kuvora_pid" "$main" >/dev/null; }
+e2e_wait_until 60 "the port list to open" list_open
+list=$(e2e_other_window "$kuvora_pid" "$main")
 # shellcheck disable=SC2034 # set by the eval
 eval "$(xdotool getwindowgeometry --shell "$list")"
 frame=$(((HEIGHT - 4 * 13) / 2))

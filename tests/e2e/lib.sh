@@ -280,3 +280,13 @@ e2e_shot() {
     import -silent -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -depth 8 txt:- |
         sed -n 's/^\([0-9]*\),\([0-9]*\):.*#\([0-9A-Fa-f]\{6\}\).*/\1 \2 \3/p' >"$2"
 }
+
+# e2e_other_window PID WINDOW: prints a visible window of the process other
+# than WINDOW (such as the port box's open list), or fails when there is none.
+e2e_other_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+        [[ $id == "$2" ]] || { echo "$id"; return 0; }
+    done
+    return 1
+}

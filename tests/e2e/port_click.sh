@@ -35,13 +35,7 @@ main=$(e2e_wait_window '^Kuvora$')
 e2e_focus "$main"
 
 # The list: a visible window of the program other than the main one.
-list_window() {
-    local id
-    for id in $(xdotool search --onlyvisible --pid "$kuvora_pid" 2>/dev/null); do
-        [[ $id == "$main" ]] || { echo "$id"; return 0; }
-    done
-    return 1
-}
+list_window() { e2e_other_window "$kuvora_pid" "$main"; }
 list_open() { list_window >/dev/null; }
 list_closed() { ! list_open; }
 
