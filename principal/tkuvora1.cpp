@@ -287,7 +287,9 @@ bool Tkuvora1::inDragBand(QPoint windowPoint) const
 bool Tkuvora1::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    // Wherever they land, the prompt included.
+    // The key that started a dial is one press until it really comes up:
+    // its repeats and its release are swallowed wherever they land, the
+    // dial's prompt included.
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease)
         && dialKey.belongsToHold(static_cast<const QKeyEvent &>(*event)))
         return true;
