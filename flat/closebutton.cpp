@@ -2,13 +2,12 @@
 #include "flat/closebutton.h"
 
 #include "flat/bevel.h"
+#include "flat/colours.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 
 namespace {
-
-constexpr QRgb Color = 0xB9B9B9;
 
 constexpr QSize GlyphSize(10, 9);
 } // namespace
@@ -30,7 +29,7 @@ QSize CloseButton::sizeHint() const
 void CloseButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(Color));
+    p.fillRect(rect(), QColor(look::closeButton::Color));
 
     const bool pressed = isDown();
     // Held down but dragged off the button, it shows idle, not raised.

@@ -1,6 +1,8 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "flat/fixedtext.h"
 
+#include "flat/colours.h"
+
 #include <QPalette>
 #include <QWidget>
 
@@ -42,7 +44,7 @@ void useFixedTextColours(QPalette &palette)
 {
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
         for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-            palette.setColor(group, role, Qt::black);
+            palette.setColor(group, role, QColor(look::TextColor));
         palette.setColor(group, QPalette::HighlightedText,
                          readableOn(palette.color(group, QPalette::Highlight),
                                     palette.color(group, QPalette::HighlightedText)));

@@ -1,6 +1,7 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "flat/flatcombobox.h"
 
+#include "flat/colours.h"
 #include "flat/fixedtext.h"
 
 #include <QAbstractItemView>
@@ -11,11 +12,6 @@
 #include <QStyledItemDelegate>
 
 namespace {
-
-constexpr QRgb FieldColor = 0xD6D6D6;
-constexpr QRgb BorderColor = 0x595959;
-constexpr QRgb ArrowBackgroundColor = 0xB2B2B2;
-constexpr QRgb ArrowColor = 0x000000;
 
 // Entries of the open list as high as a line of the window's font.
 class EntryDelegate final : public QStyledItemDelegate
@@ -67,7 +63,7 @@ FlatComboBox::FlatComboBox(QWidget *parent)
     // The text and the open list, both on the fixed field colour.
     flat::useFixedTextColours(this);
     QPalette list = view()->palette();
-    list.setColor(QPalette::Base, QColor(FieldColor));
+    list.setColor(QPalette::Base, QColor(look::comboBox::Color));
     flat::useFixedTextColours(list);
     view()->setPalette(list);
 }
@@ -142,12 +138,12 @@ void FlatComboBox::mousePressEvent(QMouseEvent *event)
 void FlatComboBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setPen(QColor(BorderColor));
-    p.setBrush(QColor(FieldColor));
+    p.setPen(QColor(look::comboBox::ColorBorder));
+    p.setBrush(QColor(look::comboBox::Color));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 
     const QRect button = buttonRect();
-    p.setBrush(QColor(ArrowBackgroundColor));
+    p.setBrush(QColor(look::comboBox::ColorArrowBackground));
     p.drawRect(button.adjusted(0, 0, -1, -1));
 
     // A small triangle, pointing up while the list is open.
@@ -155,7 +151,7 @@ void FlatComboBox::paintEvent(QPaintEvent *)
     const int dir = isPopupOpen() ? -1 : 1;
     const QPolygon arrow{QPoint(c.x() - 2, c.y() - dir), QPoint(c.x() + 2, c.y() - dir),
                          QPoint(c.x(), c.y() + dir)};
-    p.setPen(QColor(ArrowColor));
-    p.setBrush(QColor(ArrowColor));
+    p.setPen(QColor(look::comboBox::ColorArrow));
+    p.setBrush(QColor(look::comboBox::ColorArrow));
     p.drawPolygon(arrow);
 }

@@ -1,7 +1,9 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "flat/flatedit.h"
 
+#include "flat/colours.h"
 #include "flat/fixedtext.h"
+#include "flat/hot.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -9,10 +11,6 @@
 #include <limits>
 
 namespace {
-
-constexpr QRgb BorderColor = 0x595959;
-constexpr QRgb FlatColor = 0xD6D6D6;
-constexpr QRgb FocusedColor = 0xDDDDDD;
 
 // The outline and the inner frame, both one pixel, lie around the text.
 constexpr int TextMargin = 1;
@@ -36,15 +34,15 @@ FlatEdit::FlatEdit(QWidget *parent)
 
 bool FlatEdit::isLit() const
 {
-    return hasFocus() || (underMouse() && isActiveWindow());
+    return hasFocus() || flat::isHot(*this);
 }
 
 void FlatEdit::paintEvent(QPaintEvent *event)
 {
     {
         QPainter p(this);
-        p.setPen(QColor(BorderColor));
-        p.setBrush(QColor(isLit() ? FocusedColor : FlatColor));
+        p.setPen(QColor(look::edit::ColorBorder));
+        p.setBrush(QColor(isLit() ? look::edit::ColorFocused : look::edit::ColorFlat));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
     QLineEdit::paintEvent(event);

@@ -2,6 +2,7 @@
 #include "flat/flatlistbox.h"
 
 #include "flat/accessiblefactory.h"
+#include "flat/colours.h"
 #include "flat/fixedtext.h"
 
 #include <QKeyEvent>
@@ -12,14 +13,6 @@
 #include <QWheelEvent>
 
 namespace {
-
-constexpr QRgb ItemsRectColor = 0xB9B9B9;
-constexpr QRgb StripColor = 0x8F8F8F;
-constexpr QRgb BorderColor = 0x595959;
-constexpr QRgb ItemsSelectColor = 0xA3A3A3;
-constexpr QRgb ArrowColor = 0x000000;
-constexpr QRgb EngravedArrowColor = 0x666666;
-constexpr QRgb EngravedLightColor = 0xFFFFFF;
 
 // Rows start inside the outline and a one-pixel margin.
 constexpr int RowInset = 2;
@@ -247,16 +240,17 @@ void FlatListBox::wheelEvent(QWheelEvent *event)
 
 void FlatListBox::paintEvent(QPaintEvent *)
 {
+    namespace colour = look::listBox;
     QPainter p(this);
-    p.setPen(QColor(BorderColor));
-    p.setBrush(QColor(ItemsRectColor));
+    p.setPen(QColor(colour::ColorBorder));
+    p.setBrush(QColor(colour::ColorItemsRect));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 
     // The strips, each with its arrow: black when the list can scroll that
     // way, otherwise engraved grey.
     const auto drawStrip = [&p](const QRect &strip, bool up, bool active) {
-        p.setPen(QColor(BorderColor));
-        p.setBrush(QColor(StripColor));
+        p.setPen(QColor(colour::ColorBorder));
+        p.setBrush(QColor(colour::Color));
         p.drawRect(strip.adjusted(0, 0, -1, -1));
 
         const QPoint c = strip.center();
@@ -264,11 +258,11 @@ void FlatListBox::paintEvent(QPaintEvent *)
         const QPolygon arrow{QPoint(c.x() - 3, c.y() - dir), QPoint(c.x() + 3, c.y() - dir),
                              QPoint(c.x(), c.y() + 2 * dir)};
         if (!active) {
-            p.setPen(QColor(EngravedLightColor));
-            p.setBrush(QColor(EngravedLightColor));
+            p.setPen(QColor(colour::ColorArrowEngravedLight));
+            p.setBrush(QColor(colour::ColorArrowEngravedLight));
             p.drawPolygon(arrow.translated(1, 1));
         }
-        const QColor face(active ? ArrowColor : EngravedArrowColor);
+        const QColor face(active ? colour::ColorArrow : colour::ColorArrowEngraved);
         p.setPen(face);
         p.setBrush(face);
         p.drawPolygon(arrow);
@@ -283,8 +277,8 @@ void FlatListBox::paintEvent(QPaintEvent *)
             break;
         const QRect r = rowRect(row);
         if (line == current) {
-            p.setPen(QColor(BorderColor));
-            p.setBrush(QColor(ItemsSelectColor));
+            p.setPen(QColor(colour::ColorBorder));
+            p.setBrush(QColor(colour::ColorItemsSelect));
             p.drawRect(r.adjusted(0, 0, -1, -1));
         }
         p.save();

@@ -1,6 +1,9 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "flat/flatradiobutton.h"
 
+#include "flat/colours.h"
+#include "flat/hot.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -8,12 +11,6 @@
 #include <string_view>
 
 namespace {
-
-constexpr QRgb Color = 0x8F8F8F;
-constexpr QRgb FocusedColor = 0xD6D6D6;
-constexpr QRgb DownColor = 0xA2A2A2;
-constexpr QRgb BorderColor = 0x595959;
-constexpr QRgb DotColor = 0x000000;
 
 // The circle and the dot, pixel by pixel: '#' is the outline or the dot,
 // '.' the inside of the circle.
@@ -148,20 +145,21 @@ void FlatRadioButton::changeEvent(QEvent *event)
 void FlatRadioButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(Color));
+    namespace colour = look::radioButton;
+    p.fillRect(rect(), QColor(colour::Color));
 
-    QColor circle(Color);
+    QColor circle(colour::Color);
     if (isDown())
-        circle = QColor(DownColor);
-    else if (hasFocus() || (underMouse() && isActiveWindow()))
-        circle = QColor(FocusedColor);
+        circle = QColor(colour::ColorDown);
+    else if (hasFocus() || flat::isHot(*this))
+        circle = QColor(colour::ColorFocused);
 
     const QPoint ring(0, (height() - CircleSize) / 2);
     drawMask(p, ring, CircleMask, '.', circle);
-    drawMask(p, ring, CircleMask, '#', QColor(BorderColor));
+    drawMask(p, ring, CircleMask, '#', QColor(colour::ColorBorder));
     if (isChecked()) {
         const int inset = (CircleSize - DotSize) / 2;
-        drawMask(p, ring + QPoint(inset, inset), DotMask, '#', QColor(DotColor));
+        drawMask(p, ring + QPoint(inset, inset), DotMask, '#', QColor(colour::ColorDot));
     }
 
     const QRect caption = rect().adjusted(CircleSize + CaptionGap, 0, 0, 0);

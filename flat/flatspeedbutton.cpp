@@ -2,18 +2,13 @@
 #include "flat/flatspeedbutton.h"
 
 #include "flat/bevel.h"
+#include "flat/colours.h"
+#include "flat/hot.h"
 
 #include <QEvent>
 #include <QPainter>
 
 namespace {
-
-constexpr QRgb Color = 0x8F8F8F;
-constexpr QRgb FocusedColor = 0x9F9F9F;
-constexpr QRgb DownColor = 0x646464;
-constexpr QRgb BorderColor = 0x7E7E7E;
-constexpr QRgb HighLightColor = 0xFFFFFF;
-constexpr QRgb ShadowColor = 0x000000;
 
 constexpr int Padding = 4;
 } // namespace
@@ -50,19 +45,19 @@ void FlatSpeedButton::changeEvent(QEvent *event)
 
 void FlatSpeedButton::paintEvent(QPaintEvent *)
 {
+    namespace colour = look::speedButton;
     QPainter p(this);
     const bool pressed = isDown();
-    const bool hovered = underMouse() && isActiveWindow();
 
     if (pressed) {
-        p.fillRect(rect(), QColor(DownColor));
-        flat::drawBevel(p, rect(), QColor(ShadowColor), QColor(HighLightColor));
-    } else if (hovered) {
-        p.fillRect(rect(), QColor(FocusedColor));
-        flat::drawBevel(p, rect(), QColor(HighLightColor), QColor(ShadowColor));
+        p.fillRect(rect(), QColor(colour::ColorDown));
+        flat::drawBevel(p, rect(), QColor(colour::ColorShadow), QColor(colour::ColorHighLight));
+    } else if (flat::isHot(*this)) {
+        p.fillRect(rect(), QColor(colour::ColorFocused));
+        flat::drawBevel(p, rect(), QColor(colour::ColorHighLight), QColor(colour::ColorShadow));
     } else {
-        p.fillRect(rect(), QColor(Color));
-        p.setPen(QColor(BorderColor));
+        p.fillRect(rect(), QColor(colour::Color));
+        p.setPen(QColor(colour::ColorBorder));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 

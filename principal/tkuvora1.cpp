@@ -2,6 +2,7 @@
 #include "principal/tkuvora1.h"
 
 #include "dial/opendiagnostic.h"
+#include "flat/colours.h"
 #include "principal/artwork.h"
 #include "principal/optionscan.h"
 #include "ui_tkuvora1.h"
@@ -41,9 +42,6 @@ void fitNumberFieldToFace(QWidget *field)
 {
     field->resize(field->width(), field->fontMetrics().height() + 6);
 }
-
-// Under the background picture; the flat controls of the panel share it.
-constexpr QColor PanelGrey{0x8F, 0x8F, 0x8F};
 
 const QString TitleText = QStringLiteral("Kuvora");
 const QString MessageCaption = QStringLiteral("Informação");
@@ -162,7 +160,7 @@ Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
     setFixedSize(WindowSize);
 
     QPalette panel = palette();
-    panel.setColor(QPalette::Window, PanelGrey);
+    panel.setColor(QPalette::Window, QColor(look::window::Color));
     setPalette(panel);
     setAutoFillBackground(true);
 

@@ -11,6 +11,8 @@
 //
 //   kuvora-drawartwork resources/
 
+#include "flat/colours.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFont>
@@ -29,15 +31,17 @@
 
 namespace {
 
-constexpr QRgb Black = 0x000000;
-constexpr QRgb FrameGrey = 0xB9B9B9;
+// The greys that the controls share with the picture.
+using look::Black;
+using look::FrameGrey;
+using look::PanelGrey;
+
 constexpr QRgb FrameLight = 0xE1E1E1;
-constexpr QRgb PanelGrey = 0x8F8F8F;
 constexpr QRgb TitleLight = 0xDEDEDE;
 constexpr QRgb PanelShadow = 0x6F6F6F;
 constexpr QRgb PanelHalfShadow = 0x838383;
 constexpr QRgb PanelLight = 0xE0E0E0;
-constexpr QRgb BarLight = 0xE1E1E1;
+constexpr QRgb BarLight = FrameLight;
 constexpr QRgb BarMid = 0xA6A6A6;
 constexpr QRgb BlockLight = 0xCFCFCF;
 constexpr QRgb BlockMid = 0x9A9A9A;
