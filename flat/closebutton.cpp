@@ -21,6 +21,16 @@ CloseButton::CloseButton(QWidget *parent)
     setIconSize(GlyphSize);
 }
 
+bool CloseButton::reaches(QPoint pos, QSize size)
+{
+    return 0 < pos.x() && pos.x() < size.width() && 0 < pos.y() && pos.y() < size.height();
+}
+
+bool CloseButton::hitButton(const QPoint &pos) const
+{
+    return reaches(pos, size());
+}
+
 QSize CloseButton::sizeHint() const
 {
     return iconSize() + QSize(2, 2);

@@ -4,6 +4,8 @@
 #include "dial/opendiagnostic.h"
 #include "flat/colours.h"
 #include "principal/artwork.h"
+#include "principal/centring.h"
+#include "principal/informationbox.h"
 #include "principal/optionscan.h"
 #include "ui_tkuvora1.h"
 
@@ -14,9 +16,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QWindow>
 
 namespace {
@@ -44,54 +44,12 @@ void fitNumberFieldToFace(QWidget *field)
 }
 
 const QString TitleText = QStringLiteral("Kuvora");
-const QString MessageCaption = QStringLiteral("Informação");
 
 // Its lines are separated by a carriage return each, no line feed.
 const QString AboutText = QStringLiteral("Kuvora - Componente para discagem de telefones\r"
                                          "Versão " KUVORA_VERSION "\r"
                                          "\r"
                                          "Componente do Orvandel");
-
-// The information box with one "OK", centred on its screen: Qt would centre it
-// over its parent or the active window. Its parent, when it has one, is the
-// window it belongs to (transient for it on X, a child of it on Wayland).
-class InformationBox final : public QMessageBox
-{
-public:
-    InformationBox(const QString &text, QWidget *parent, QScreen *screen)
-        : QMessageBox(QMessageBox::Information, MessageCaption, text, QMessageBox::Ok, parent)
-    {
-        setWindowModality(Qt::ApplicationModal);
-        setTextFormat(Qt::PlainText);
-        // Ours, like the caption: neither Qt's catalogue nor a desktop's
-        // platform theme ("&OK") may change it.
-        button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-        if (screen)
-            setScreen(screen);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        // Enter held down since it started the dial is still that one press:
-        // its repeats must not confirm the prompt before the handset is up.
-        if (event->isAutoRepeat() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
-            return;
-        QMessageBox::keyPressEvent(event);
-    }
-
-    void showEvent(QShowEvent *event) override
-    {
-        // The box takes its final size here.
-        QMessageBox::showEvent(event);
-        if (const QScreen *s = screen()) {
-            const QRect area = s->geometry();
-            const QSize outer = frameGeometry().size();
-            move(area.x() + (area.width() - outer.width()) / 2,
-                 area.y() + (area.height() - outer.height()) / 2);
-        }
-    }
-};
 
 // The label's box was measured for MS Sans Serif; a wider fallback face is
 // condensed just enough that the whole caption, colon included, shows.
@@ -109,24 +67,6 @@ void fitCaptionToWidth(QLabel *label)
             break;
     }
     label->setFont(font);
-}
-
-bool isUserInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // Names a screen reader speaks for the controls that show none of their own.
@@ -165,8 +105,8 @@ Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
     setAutoFillBackground(true);
 
     QPalette black = palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    black.setColor(QPalette::ButtonText, Qt::black);
+    black.setColor(QPalette::WindowText, QColor(look::TextColor));
+    black.setColor(QPalette::ButtonText, QColor(look::TextColor));
     for (QWidget *w : std::initializer_list<QWidget *>{Discar, Label3, Pulso, Tom})
         w->setPalette(black);
     Label3->setAttribute(Qt::WA_TranslucentBackground);
@@ -193,9 +133,12 @@ Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
     connect(porta, &FlatComboBox::userChanged, this, &Tkuvora1::portaChange);
     connect(Sobre1, &QAction::triggered, this, &Tkuvora1::Sobre1Click);
 
-    // Key preview, the drag band and the pointer over the picture and the
-    // number field; the port box's open list is a window of its own.
-    qApp->installEventFilter(this);
+    // The pointer over the picture comes to the window (Image1MouseMove).
+    setMouseTracking(true);
+    telefone->installEventFilter(this);
+    porta->installEventFilter(this);
+    // The open list is a window of its own, where the keys go while it is up.
+    porta->view()->installEventFilter(this);
     qApp->installNativeEventFilter(&dialKey);
 
     telefone->setFocus();
@@ -205,7 +148,6 @@ Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
 Tkuvora1::~Tkuvora1()
 {
     qApp->removeNativeEventFilter(&dialKey);
-    qApp->removeEventFilter(this);
 }
 
 void Tkuvora1::FormWindowStyle()
@@ -239,7 +181,7 @@ void Tkuvora1::setVisible(bool visible)
         // start-up: an auto-dial has written its command before that.
         fitCaptionToWidth(Label3);
         fitNumberFieldToFace(telefone);
-        centreOnScreen();
+        centreOnScreen(*this);
     }
     QWidget::setVisible(visible);
 }
@@ -248,15 +190,6 @@ void Tkuvora1::FormShow()
 {
     if (autoDial)
         DiscarClick();
-}
-
-void Tkuvora1::centreOnScreen()
-{
-    const QScreen *s = screen();
-    if (!s)
-        return;
-    const QRect area = s->geometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
 
 void Tkuvora1::DiscarClick()
@@ -272,9 +205,7 @@ bool Tkuvora1::FormHitTest(QPoint windowPoint, const QRect &closeButton, QSize w
     const int y = windowPoint.y();
     if (x < 0 || x >= windowSize.width() || y < 0 || y >= DragBandHeight)
         return false;
-    const bool reachesButton = closeButton.left() < x && x < closeButton.left() + closeButton.width()
-                               && closeButton.top() < y && y < closeButton.top() + closeButton.height();
-    return !reachesButton;
+    return !CloseButton::reaches(windowPoint - closeButton.topLeft(), closeButton.size());
 }
 
 bool Tkuvora1::inDragBand(QPoint windowPoint) const
@@ -282,67 +213,69 @@ bool Tkuvora1::inDragBand(QPoint windowPoint) const
     return FormHitTest(windowPoint, Sairbt->geometry(), size());
 }
 
+void Tkuvora1::keyPressEvent(QKeyEvent *event)
+{
+    // The rest of a held key's press goes nowhere. Qt keeps input away from
+    // a window that a modal box blocks; keys sent straight to its controls
+    // must not get round that either.
+    if (dialKey.belongsToHold(*event) || blockedByModal() || FormKeyDown(*event)) {
+        event->accept();
+        return;
+    }
+    // D alone clicks "Discar" while a control that takes no typed text has the focus.
+    const QWidget *focused = focusWidget();
+    const auto mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if ((focused == Tom || focused == Pulso || focused == Status) && event->key() == Qt::Key_D
+        && mods == Qt::NoModifier) {
+        Discar->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Tkuvora1::keyReleaseEvent(QKeyEvent *event)
+{
+    if (dialKey.belongsToHold(*event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
 bool Tkuvora1::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     // The key that started a dial is one press until it really comes up:
-    // its repeats and its release are swallowed wherever they land, the
-    // dial's prompt included.
+    // its repeats and its release are swallowed wherever they land (here,
+    // in the window's own handlers and in the dial's prompt).
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease)
+        && (watched == telefone || watched == porta || watched == porta->view())
         && dialKey.belongsToHold(static_cast<const QKeyEvent &>(*event)))
         return true;
-    if (!isUserInput(type) || !ownsInputOf(watched))
-        return QWidget::eventFilter(watched, event);
-    // Qt keeps input away from a window that a modal box blocks; events sent
-    // straight to its widgets must not get round that either.
-    if (blockedByModal())
-        return true;
-
-    switch (type) {
-    case QEvent::ShortcutOverride:
-        // Esc and Enter come to FormKeyDown as key presses: no shortcut, and
-        // not the open list, which would take its highlighted entry here.
-        if (isFormKey(static_cast<const QKeyEvent &>(*event))) {
+    if (watched == telefone) {
+        if (type == QEvent::KeyPress) {
+            const auto &key = static_cast<const QKeyEvent &>(*event);
+            return blockedByModal() || FormKeyDown(key) || telefoneKeyPress(key);
+        }
+        if (type == QEvent::MouseMove && !blockedByModal())
+            telefoneMouseMove();
+    } else if (watched == porta) {
+        // Its editor would take Enter first as the end of an edit, and pick
+        // the entry that the text names.
+        if (type == QEvent::KeyPress)
+            return blockedByModal() || FormKeyDown(static_cast<const QKeyEvent &>(*event));
+    } else if (watched == porta->view()) {
+        // Esc and Enter come to FormKeyDown as key presses: not as shortcuts
+        // to the list, which would take its highlighted entry.
+        if (type == QEvent::ShortcutOverride && isFormKey(static_cast<const QKeyEvent &>(*event))) {
             event->accept();
             return true;
         }
-        break;
-    case QEvent::KeyPress: {
-        const auto &key = static_cast<const QKeyEvent &>(*event);
-        if (FormKeyDown(key))
-            return true;
-        if (watched == telefone && telefoneKeyPress(key))
-            return true;
-        // D alone clicks "Discar" while a control that takes no typed text has the focus.
-        const auto mods = key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-        if ((watched == Tom || watched == Pulso || watched == Status) && key.key() == Qt::Key_D
-            && mods == Qt::NoModifier) {
-            Discar->click();
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease:
-        if (watched == Image1 || watched == Sairbt)
-            return dragBandMouse(static_cast<QWidget *>(watched), static_cast<QMouseEvent *>(event));
-        if (watched == telefone && type == QEvent::MouseMove)
-            telefoneMouseMove();
-        break;
-    default:
-        break;
+        if (type == QEvent::KeyPress)
+            return FormKeyDown(static_cast<const QKeyEvent &>(*event));
     }
     return QWidget::eventFilter(watched, event);
-}
-
-bool Tkuvora1::ownsInputOf(QObject *receiver) const
-{
-    if (!receiver->isWidgetType())
-        return false;
-    const QWidget *window = static_cast<QWidget *>(receiver)->window();
-    return window == this || window == porta->view()->window();
 }
 
 bool Tkuvora1::blockedByModal() const
@@ -402,41 +335,44 @@ void Tkuvora1::dialFromKey(const QKeyEvent &key)
     DiscarClick();
 }
 
-bool Tkuvora1::dragBandMouse(QWidget *target, QMouseEvent *mouse)
+void Tkuvora1::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint at = target->mapTo(this, mouse->position().toPoint());
-    const QPoint global = mouse->globalPosition().toPoint();
-    switch (mouse->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (mouse->button() != Qt::LeftButton || !inDragBand(at))
-            return false;
-        // The window manager moves the window where there is one; else the
-        // window follows the pointer until the button is released.
-        if (!windowHandle() || !windowHandle()->startSystemMove())
-            dragOffset = global - pos();
-        return true;
-    case QEvent::MouseMove:
-        if (dragOffset) {
-            if (mouse->buttons() & Qt::LeftButton)
-                move(global - *dragOffset);
-            else
-                dragOffset.reset();
-            return true;
-        }
-        // The band is title bar: the pointer there is not over the picture.
-        if (target == Image1 && !inDragBand(at))
-            Image1MouseMove();
-        return false;
-    case QEvent::MouseButtonRelease:
-        if (dragOffset && mouse->button() == Qt::LeftButton) {
-            dragOffset.reset();
-            return true;
-        }
-        return false;
-    default:
-        return false;
+    if (event->button() != Qt::LeftButton || blockedByModal() || !inDragBand(event->position().toPoint())) {
+        QWidget::mousePressEvent(event);
+        return;
     }
+    // The window manager moves the window where there is one; else the
+    // window follows the pointer until the button is released.
+    if (!windowHandle() || !windowHandle()->startSystemMove())
+        dragOffset = event->globalPosition().toPoint() - pos();
+    event->accept();
+}
+
+void Tkuvora1::mouseMoveEvent(QMouseEvent *event)
+{
+    if (dragOffset) {
+        if (event->buttons() & Qt::LeftButton)
+            move(event->globalPosition().toPoint() - *dragOffset);
+        else
+            dragOffset.reset();
+        event->accept();
+        return;
+    }
+    // The band is title bar: the pointer there is not over the picture.
+    const QPoint at = event->position().toPoint();
+    if (childAt(at) == Image1 && !inDragBand(at))
+        Image1MouseMove();
+    QWidget::mouseMoveEvent(event);
+}
+
+void Tkuvora1::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (dragOffset && event->button() == Qt::LeftButton) {
+        dragOffset.reset();
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
 }
 
 void Tkuvora1::SairbtClick()
@@ -480,7 +416,7 @@ void Tkuvora1::showInformation(const QString &text)
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     // Before the window is first shown (an auto-dial) the box has no window
     // to belong to.
-    InformationBox box(shown, isVisible() ? this : nullptr, screen());
+    InformationBox box(shown, isVisible() ? this : nullptr, screen(), &dialKey);
     box.exec();
 }
 

@@ -55,16 +55,24 @@ public Q_SLOTS:
     void DiscarClick();
 
 protected:
-    // Installed on the application: the window sees its keys before the
-    // focused control does, the port box's open list included.
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Keys that the focused control leaves to the window.
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    // The drag band: presses on the picture, and on the close button's edge,
+    // come to the window.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // Key preview where a control would act on Esc or Enter first: the
+    // number field, the port box and its open list. And the pointer over
+    // the number field.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormWindowStyle();
     void FormCreate(const QStringList &arguments);
     void FormShow();
-    void centreOnScreen();
 
     static bool isFormKey(const QKeyEvent &key);
     bool FormKeyDown(const QKeyEvent &key);
@@ -77,8 +85,6 @@ private:
     void Sobre1Click();
 
     bool inDragBand(QPoint windowPoint) const;
-    bool dragBandMouse(QWidget *target, QMouseEvent *mouse);
-    bool ownsInputOf(QObject *receiver) const;
     bool blockedByModal() const;
     void showInformation(const QString &text);
 

@@ -114,6 +114,7 @@ private Q_SLOTS:
     void enterDialsOnce_data();
     void enterDialsOnce();
     void heldEnterIsOnePress();
+    void enterIsTheWindowsInThePortBox();
     void escapeCloses_data();
     void escapeCloses();
     void menuAttachment_data();
@@ -335,6 +336,31 @@ void TestWindowHandling::heldEnterIsOnePress()
     QVERIFY(promptStayed);
     const QByteArray expected = oneDial("ATDT5551234");
     QCOMPARE(f.pty.receive(expected.size()), expected);
+}
+
+// The window has Enter before the port box: the box does not first end an
+// edit and pick the entry that its text names, which the user would see as
+// the picture's menu gone.
+void TestWindowHandling::enterIsTheWindowsInThePortBox()
+{
+    Fixture f;
+    QVERIFY(f.ready());
+    auto *porta = control<FlatComboBox>(f.w, "porta");
+    // A blank number: Enter starts no dial that would open COM3.
+    control<FlatEdit>(f.w, "telefone")->setText(QStringLiteral(" "));
+    porta->setEditText(QStringLiteral("COM3"));
+    porta->setFocus();
+    f.moveOver(OverPicture);
+
+    PromptCloser closer;
+    QTest::keyClick(f.window(), Qt::Key_Return);
+
+    QCOMPARE(closer.count(), 0);
+    QCOMPARE(porta->currentIndex(), 1);
+    QCOMPARE(porta->currentText(), QStringLiteral("COM3"));
+    // Not over the status list: a click there takes the focus, and the box
+    // ends its edit on losing it.
+    QCOMPARE(f.rightClick(OverPicture), f.menu());
 }
 
 void TestWindowHandling::escapeCloses_data()

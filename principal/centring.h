@@ -1,0 +1,9 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+class QWidget;
+
+// Places a top-level widget, frame included, in the middle of its screen:
+// left = (screen width - width) div 2, top likewise. The main window and the
+// boxes it puts up are all placed so.
+void centreOnScreen(QWidget &window);

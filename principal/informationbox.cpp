@@ -1,0 +1,68 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#include "principal/informationbox.h"
+
+#include "principal/centring.h"
+#include "principal/heldkey.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+
+namespace {
+
+const QString Caption = QStringLiteral("Informação");
+
+} // namespace
+
+InformationBox::InformationBox(const QString &text, QWidget *parent, QScreen *screen, HeldKey *heldKey)
+    : QMessageBox(QMessageBox::Information, Caption, text, QMessageBox::Ok, parent)
+    , heldKey(heldKey)
+{
+    setWindowModality(Qt::ApplicationModal);
+    setTextFormat(Qt::PlainText);
+    // Ours, like the caption: neither Qt's catalogue nor a desktop's
+    // platform theme ("&OK") may change it.
+    button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    if (screen)
+        setScreen(screen);
+    // Enter and Esc go to the button first, which answers Enter itself.
+    for (QAbstractButton *b : buttons())
+        b->installEventFilter(this);
+}
+
+bool InformationBox::ofHeldKey(QEvent *event) const
+{
+    const QEvent::Type type = event->type();
+    return heldKey && (type == QEvent::KeyPress || type == QEvent::KeyRelease)
+        && heldKey->belongsToHold(static_cast<const QKeyEvent &>(*event));
+}
+
+bool InformationBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (ofHeldKey(event))
+        return true;
+    return QMessageBox::eventFilter(watched, event);
+}
+
+void InformationBox::keyPressEvent(QKeyEvent *event)
+{
+    // Enter held down since it started the dial is still that one press:
+    // its repeats must not confirm the prompt before the handset is up.
+    if (ofHeldKey(event)
+        || (event->isAutoRepeat() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)))
+        return;
+    QMessageBox::keyPressEvent(event);
+}
+
+void InformationBox::keyReleaseEvent(QKeyEvent *event)
+{
+    if (ofHeldKey(event))
+        return;
+    QMessageBox::keyReleaseEvent(event);
+}
+
+void InformationBox::showEvent(QShowEvent *event)
+{
+    // The box takes its final size here.
+    QMessageBox::showEvent(event);
+    centreOnScreen(*this);
+}

@@ -1,0 +1,34 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QMessageBox>
+
+class HeldKey;
+class QScreen;
+
+// The modal information box of the dial's prompt and of the About text:
+// caption "Informação", the information icon, the text as plain text and one
+// "OK", centred on its screen: Qt would centre it over its parent or the
+// active window. Its parent, when it has one, is the window it belongs to
+// (transient for it on X, a child of it on Wayland).
+//
+// heldKey, where given, is the key held down since it started the dial: its
+// repeats and its release are not this box's, and close nothing.
+class InformationBox final : public QMessageBox
+{
+    Q_OBJECT
+public:
+    InformationBox(const QString &text, QWidget *parent, QScreen *screen, HeldKey *heldKey = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    // The keys of the box's button, which has the focus.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool ofHeldKey(QEvent *event) const;
+
+    HeldKey *heldKey;
+};
