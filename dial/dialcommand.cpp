@@ -1,9 +1,6 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "dial/dialcommand.h"
 
-#include <QList>
-#include <QStringEncoder>
-
 namespace dial {
 
 QString commandText(const QString &number, DialMode mode)
@@ -17,25 +14,47 @@ QString commandText(const QString &number, DialMode mode)
     return text;
 }
 
+char16_t fromWindows1252(std::uint8_t byte)
+{
+    // The code page is Latin-1 but for 0x80 to 0x9F. The five bytes that it
+    // leaves unassigned stand for the C1 controls of the same value, as
+    // Qt's converter has them.
+    static constexpr char16_t High[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    return byte >= 0x80 && byte < 0xA0 ? High[byte - 0x80] : char16_t(byte);
+}
+
+QByteArray toWindows1252(QStringView text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            ++i; // a character beyond the BMP: one '?'
+        char byte = '?';
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            byte = char(c);
+        } else {
+            for (int b = 0x80; b < 0xA0; ++b) {
+                if (fromWindows1252(std::uint8_t(b)) == c) {
+                    byte = char(b);
+                    break;
+                }
+            }
+        }
+        bytes.append(byte);
+    }
+    return bytes;
+}
+
 QByteArray commandBytes(const QString &number, DialMode mode)
 {
-    const QString text = commandText(number, mode);
-    QStringEncoder encoder("windows-1252", QStringEncoder::Flag::Stateless);
-    QByteArray bytes = encoder.encode(text);
-    // The converter marks a character it cannot map with the control byte SUB
-    // (0x1A), and drops a surrogate left open at the end. Where either may have
-    // happened, go again one character at a time and put '?' in its place.
-    if (bytes.size() != text.size() || bytes.contains('\x1a')) {
-        bytes.clear();
-        // toUcs4() keeps a surrogate pair one character and turns a lone
-        // surrogate into U+FFFD, which has no Windows-1252 byte either.
-        for (const uint ucs4 : text.toUcs4()) {
-            const char32_t codePoint = ucs4;
-            const QByteArray one = encoder.encode(QString::fromUcs4(&codePoint, 1));
-            const bool mapped = one.size() == 1 && (one.front() != '\x1a' || codePoint == 0x1a);
-            bytes.append(mapped ? one.front() : '?');
-        }
-    }
+    QByteArray bytes = toWindows1252(commandText(number, mode));
     bytes.append("\r\n", 2);
     return bytes;
 }

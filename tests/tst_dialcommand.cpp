@@ -1,6 +1,8 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "dial/dialcommand.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 using dial::DialMode;
@@ -12,6 +14,7 @@ class TestDialCommand final : public QObject
 private slots:
     void command_data();
     void command();
+    void tableMatchesQtsConverter();
 };
 
 void TestDialCommand::command_data()
@@ -60,6 +63,35 @@ void TestDialCommand::command()
 
     QCOMPARE(dial::commandText(number, mode), text);
     QCOMPARE(dial::commandBytes(number, mode), bytes);
+}
+
+// Our code page table against the system's converter: every character of the
+// BMP, lone surrogates included, goes to the byte that the converter gives it,
+// or to '?' where the converter has none; every byte reads back the same.
+void TestDialCommand::tableMatchesQtsConverter()
+{
+    QStringEncoder encoder("windows-1252", QStringEncoder::Flag::Stateless);
+    QVERIFY(encoder.isValid());
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+        const QChar character{char16_t(c)};
+        const QByteArray converted = encoder.encode(QStringView(&character, 1));
+        // The converter marks what it cannot map with SUB (0x1A).
+        const bool mapped = converted.size() == 1 && (converted.front() != '\x1a' || c == 0x1a);
+        const QByteArray expected = mapped ? converted : QByteArray("?");
+        const QByteArray ours = dial::toWindows1252(QStringView(&character, 1));
+        if (ours != expected)
+            QFAIL(qPrintable(QStringLiteral("U+%1: %2, the converter %3")
+                                 .arg(uint(c), 4, 16, QLatin1Char('0'))
+                                 .arg(QString::fromLatin1(ours.toHex()), QString::fromLatin1(expected.toHex()))));
+    }
+
+    QStringDecoder decoder("windows-1252", QStringDecoder::Flag::Stateless);
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
+        QCOMPARE(decoded.size(), 1);
+        QCOMPARE(uint(dial::fromWindows1252(std::uint8_t(b))), uint(decoded.front().unicode()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDialCommand)
