@@ -3,8 +3,10 @@
 
 #include "app/portlisting.h"
 #include "app/signalhandling.h"
+#include "dial/dialprocedure.h"
 #include "dial/portdiscovery.h"
 #include "dial/portmap.h"
+#include "principal/optionscan.h"
 #include "principal/tkuvora1.h"
 
 #include <QApplication>
@@ -85,7 +87,16 @@ int run(int argc, char **argv)
     QApplication::setDesktopFileName(QStringLiteral("kuvora"));
     installQtTexts(app);
 
+    // With the display known to work (the prompt can show), an auto-dial
+    // reaches the modem before the window is built; showing the window ends
+    // it as it would have begun it, so nothing else differs.
+    std::optional<dial::StartedDial> earlyDial;
+    if (const StartValues start = startValues(scanOptions(arguments)); start.autoDial)
+        earlyDial = dial::startDial(start.dialRequest());
+
     Tkuvora1 kuvora1(arguments);
+    if (earlyDial)
+        kuvora1.takeOverDial(std::move(*earlyDial));
     kuvora1.show();
     return app.exec();
 }

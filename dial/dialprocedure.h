@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 
 namespace dial {
 
@@ -47,6 +48,41 @@ struct DialRequest
 // The time that the writes of one dial and the drain at its close may take
 // together on a port that stops taking data.
 inline constexpr std::chrono::milliseconds DialTimeBudget{2000};
+
+class DialUnderWay;
+class SerialPort;
+
+// A dial whose first part has reached the modem: the port opened and the dial
+// command written, or the open failed. Nothing of it is shown yet, so that it
+// can run before the window exists; finishDial() shows it and ends it. The
+// dial is under way (see activedial.h) from its open to the end of
+// finishDial().
+class StartedDial
+{
+public:
+    StartedDial(StartedDial &&) noexcept;
+    StartedDial &operator=(StartedDial &&) noexcept;
+    ~StartedDial(); // releases a port still held
+
+private:
+    friend StartedDial startDial(const DialRequest &, std::chrono::milliseconds);
+    friend void finishDial(StartedDial &&, DialView &);
+    StartedDial(const DialRequest &request, std::chrono::milliseconds timeBudget);
+
+    DialRequest request;
+    std::unique_ptr<DialUnderWay> underWay;
+    std::unique_ptr<SerialPort> port; // none: a blank input, nothing to do
+};
+
+// A dial up to the dial command: unless the port name or the number is one
+// blank, opens the port and writes the command.
+StartedDial startDial(const DialRequest &request, std::chrono::milliseconds timeBudget = DialTimeBudget);
+
+// The rest of that dial: the status lines of what was done, the prompt, the
+// cancel text and hang-up, the close. Never throws; the port is closed before
+// it returns. A dial asked to end from outside (requestDialEnd) goes on as if
+// its prompt had been closed.
+void finishDial(StartedDial &&dial, DialView &view);
 
 // One whole dial, start to end: open, dial command, prompt, cancel text,
 // hang-up, close. Never throws; the port is closed before it returns. A dial

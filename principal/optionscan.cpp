@@ -67,3 +67,21 @@ StartOptions scanOptions(const QStringList &arguments)
     }
     return options;
 }
+
+StartValues startValues(const StartOptions &options)
+{
+    StartValues values;
+    if (options.port)
+        values.portIndex = options.port->index;
+    // An index outside the list selects no entry and leaves the text empty.
+    if (values.portIndex < 0 || values.portIndex >= PortEntries.size())
+        values.portIndex = -1;
+    else
+        values.port = PortEntries.at(values.portIndex);
+    if (options.port && !options.port->path.isEmpty())
+        values.port = options.port->path;
+    values.tone = options.tone.value_or(LayoutTone);
+    values.number = options.number.value_or(QString());
+    values.autoDial = options.autoDial;
+    return values;
+}

@@ -1,6 +1,8 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dial/dialprocedure.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -35,3 +37,30 @@ inline constexpr qsizetype MaxArgumentLength = 4096;
 // that is not understood is passed over without a word. An argument that is a
 // tel: link sets the number, as "/n" would (see teluri.h).
 StartOptions scanOptions(const QStringList &arguments);
+
+// The port box's entries, and what the layout gives the port box (the second
+// entry, "COM2") and the radio buttons (tone) before any option.
+inline const QStringList PortEntries = {QStringLiteral("COM1"), QStringLiteral("COM2"),
+                                        QStringLiteral("COM3"), QStringLiteral("COM4")};
+inline constexpr int LayoutPortIndex = 1;
+inline constexpr bool LayoutTone = true;
+
+// What the port box, the radio buttons and the number field hold once the
+// options have been applied to the layout's values: the window's controls
+// after its creation, and so the inputs of an auto-dial, which can start
+// before the window is built.
+struct StartValues
+{
+    int portIndex = LayoutPortIndex; // the entry selected; -1 for none
+    QString port;                    // the port box's text
+    bool tone = LayoutTone;
+    QString number;
+    bool autoDial = false;
+
+    dial::DialRequest dialRequest() const
+    {
+        return {port, number, tone ? dial::DialMode::Tone : dial::DialMode::Pulse};
+    }
+};
+
+StartValues startValues(const StartOptions &options);

@@ -157,19 +157,20 @@ void Tkuvora1::FormWindowStyle()
 
 void Tkuvora1::FormCreate(const QStringList &arguments)
 {
-    const StartOptions options = scanOptions(arguments);
+    const StartValues values = startValues(scanOptions(arguments));
     // Presets are not the user's changes: the port box's change signal is
     // only for what the user does.
-    if (options.port) {
-        porta->setCurrentIndex(options.port->index);
-        if (!options.port->path.isEmpty())
-            porta->setEditText(options.port->path);
-    }
-    if (options.tone)
-        (*options.tone ? Tom : Pulso)->setChecked(true);
-    if (options.number)
-        telefone->setText(*options.number);
-    autoDial = options.autoDial;
+    porta->setCurrentIndex(values.portIndex);
+    if (porta->currentText() != values.port)
+        porta->setEditText(values.port);
+    (values.tone ? Tom : Pulso)->setChecked(true);
+    telefone->setText(values.number);
+    autoDial = values.autoDial;
+}
+
+void Tkuvora1::takeOverDial(dial::StartedDial dial)
+{
+    startedDial.emplace(std::move(dial));
 }
 
 void Tkuvora1::setVisible(bool visible)
@@ -188,8 +189,15 @@ void Tkuvora1::setVisible(bool visible)
 
 void Tkuvora1::FormShow()
 {
-    if (autoDial)
+    if (startedDial) {
+        // The auto-dial began before the window was built: it ends here, as
+        // the dial that FormShow starts would.
+        auto dial = std::move(*startedDial);
+        startedDial.reset();
+        dial::finishDial(std::move(dial), *this);
+    } else if (autoDial) {
         DiscarClick();
+    }
 }
 
 void Tkuvora1::DiscarClick()

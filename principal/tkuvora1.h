@@ -50,6 +50,11 @@ public:
 
     void setVisible(bool visible) override;
 
+    // An auto-dial already under way, started with the inputs that the
+    // command line gives the controls: showing the window ends it, in place
+    // of starting one.
+    void takeOverDial(dial::StartedDial dial);
+
 public Q_SLOTS:
     // Runs one whole dial with what the controls hold now.
     void DiscarClick();
@@ -119,5 +124,6 @@ private:
     HeldKey dialKey;
 
     bool autoDial = false;
+    std::optional<dial::StartedDial> startedDial;
     bool shownOnce = false;
 };
