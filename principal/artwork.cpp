@@ -1,17 +1,29 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "principal/artwork.h"
 
+#include "principal/builtinpictures.h"
+
 #include <QImageReader>
 
 namespace artwork {
 
 namespace {
 
-// The pictures are PNG and read as such: a reader left to guess the format
-// loads every image format plugin installed to ask each about the file, which
-// costs start-up time and memory for nothing.
+// The pictures are built in as their pixels, shown where they lie: an image
+// reader would first read the metadata of every image format plugin
+// installed, then decode onto the heap.
 QImage png(const QString &resource)
 {
+    const QByteArray path = resource.toUtf8();
+    for (std::size_t i = 0; i < BuiltInPictureCount; ++i) {
+        const BuiltInPicture &picture = BuiltInPictures[i];
+        if (path == picture.resourcePath) {
+            return QImage(reinterpret_cast<const uchar *>(picture.pixels), picture.width, picture.height,
+                          picture.hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        }
+    }
+    // A PNG read as such: a reader left to guess the format loads every image
+    // format plugin installed to ask each about the file.
     QImageReader reader(resource, "png");
     reader.setAutoDetectImageFormat(false);
     return reader.read();

@@ -1,7 +1,9 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "principal/artwork.h"
+#include "principal/builtinpictures.h"
 #include "support/hex.h"
 
+#include <QDirIterator>
 #include <QIcon>
 #include <QImage>
 #include <QSet>
@@ -50,6 +52,7 @@ private Q_SLOTS:
     void glyphsDropTheirBottomLeftColour();
     void iconHasSixteenColoursAndAMask_data();
     void iconHasSixteenColoursAndAMask();
+    void builtInPicturesAreThePngs();
 };
 
 void TestArtwork::sizesAndFormats_data()
@@ -384,6 +387,40 @@ void TestArtwork::iconHasSixteenColoursAndAMask()
     QCOMPARE(used.size(), allowed.size());
     QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
     QVERIFY(!artwork::mainIcon().pixmap(32).isNull());
+}
+
+// The program shows its pictures from pixels built in at compile time: every
+// picture of the resources is there, pixel for pixel, so none is decoded at
+// run time, and what the program shows is what the artwork tests check.
+void TestArtwork::builtInPicturesAreThePngs()
+{
+    QStringList pngs;
+    for (QDirIterator it(QStringLiteral(":/resources"), {QStringLiteral("*.png")}); it.hasNext();)
+        pngs.append(it.next());
+    QVERIFY(!pngs.isEmpty());
+    QStringList built;
+    for (std::size_t i = 0; i < artwork::BuiltInPictureCount; ++i)
+        built.append(QString::fromUtf8(artwork::BuiltInPictures[i].resourcePath));
+    pngs.sort();
+    built.sort();
+    QCOMPARE(built, pngs);
+
+    for (std::size_t i = 0; i < artwork::BuiltInPictureCount; ++i) {
+        const artwork::BuiltInPicture &picture = artwork::BuiltInPictures[i];
+        const QImage file(QString::fromUtf8(picture.resourcePath));
+        QCOMPARE(picture.hasAlpha, file.hasAlphaChannel());
+        const QImage png = file.convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(QSize(picture.width, picture.height), png.size());
+        for (int y = 0; y < png.height(); ++y) {
+            for (int x = 0; x < png.width(); ++x) {
+                const QRgb ours = picture.pixels[y * picture.width + x];
+                if (ours != png.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("%1 at %2,%3").arg(QString::fromUtf8(picture.resourcePath)).arg(x).arg(y)));
+            }
+        }
+    }
+    const QImage shown = artwork::background().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(shown, QImage(Background).convertToFormat(QImage::Format_ARGB32));
 }
 
 QTEST_MAIN(TestArtwork)
