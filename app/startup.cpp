@@ -3,6 +3,7 @@
 
 #include "app/portlisting.h"
 #include "app/signalhandling.h"
+#include "app/warmup.h"
 #include "dial/dialprocedure.h"
 #include "dial/portdiscovery.h"
 #include "dial/portmap.h"
@@ -78,6 +79,7 @@ int run(int argc, char **argv)
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
 
+    WarmUp warmUp;
     QApplication app(argc, argv);
     installSignalHandling();
     QApplication::setApplicationName(QStringLiteral("kuvora"));
@@ -94,6 +96,7 @@ int run(int argc, char **argv)
     if (const StartValues start = startValues(scanOptions(arguments)); start.autoDial)
         earlyDial = dial::startDial(start.dialRequest());
 
+    warmUp.waitForFonts();
     Tkuvora1 kuvora1(arguments);
     if (earlyDial)
         kuvora1.takeOverDial(std::move(*earlyDial));
