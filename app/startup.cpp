@@ -97,6 +97,13 @@ int run(int argc, char **argv)
         earlyDial = dial::startDial(start.dialRequest());
 
     warmUp.waitForFonts();
+    // One face for all that the program shows, its popups and message boxes
+    // included, at the system's size: each other face would be loaded and
+    // laid out in as well.
+    QFont font = QApplication::font();
+    font.setFamilies(Tkuvora1::windowFont().families());
+    QApplication::setFont(font);
+
     Tkuvora1 kuvora1(arguments);
     if (earlyDial)
         kuvora1.takeOverDial(std::move(*earlyDial));

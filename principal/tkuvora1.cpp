@@ -79,6 +79,11 @@ void nameControlsForAssistiveTech(Ui::Tkuvora1 &ui)
 
 } // namespace
 
+QFont Tkuvora1::windowFont()
+{
+    return ::windowFont();
+}
+
 Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::Tkuvora1>())

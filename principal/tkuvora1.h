@@ -48,6 +48,10 @@ public:
     static bool FormHitTest(QPoint windowPoint, const QRect &closeButton,
                             QSize windowSize = WindowSize);
 
+    // The window's face and size, which every control without a font of its
+    // own takes.
+    static QFont windowFont();
+
     void setVisible(bool visible) override;
 
     // An auto-dial already under way, started with the inputs that the
