@@ -61,6 +61,9 @@ void fitCaptionToWidth(QLabel *label)
     // Widths do not shrink evenly with the stretch: start from the proportion
     // and tighten until the caption fits.
     QFont font = label->font();
+    // Stretched in the face the window already uses, not swapped for a
+    // condensed face of the family: a second face costs time and memory.
+    font.setStyleName(QFontInfo(font).styleName());
     for (int stretch = 100 * label->width() / needed; stretch >= 50; --stretch) {
         font.setStretch(stretch);
         if (QFontMetrics(font).horizontalAdvance(label->text()) <= label->width())

@@ -7,6 +7,7 @@
 #include "support/promptcloser.h"
 #include "support/pseudoterminal.h"
 
+#include <QFontInfo>
 #include <QScreen>
 #include <QWindow>
 #include <QTest>
@@ -59,6 +60,11 @@ void TestTkuvora1::startState()
     QCOMPARE(label3->text(), QStringLiteral("Telefone:"));
     // Whatever the face, the whole caption fits the label's box.
     QVERIFY(label3->fontMetrics().horizontalAdvance(label3->text()) <= label3->width());
+    // ... in the window's own face, stretched where it must be: no second face.
+    const QFontInfo caption(label3->font());
+    const QFontInfo window(w.font());
+    QCOMPARE(caption.family(), window.family());
+    QCOMPARE(caption.styleName(), window.styleName());
     QCOMPARE(control<FlatRadioButton>(w, "Tom")->text(), QStringLiteral("Tom"));
     QCOMPARE(control<FlatRadioButton>(w, "Pulso")->text(), QStringLiteral("Pulso"));
     auto *sairbt = control<CloseButton>(w, "Sairbt");
