@@ -75,6 +75,7 @@ private Q_SLOTS:
     void openFailure_data();
     void openFailure();
     void stalledPortThenTerminated();
+    void noDisplayNoDial();
 };
 
 void TestProgramOutput::information_data()
@@ -333,6 +334,26 @@ void TestProgramOutput::stalledPortThenTerminated()
     QVERIFY(!arrived.contains("ATDT"));
     QVERIFY(!arrived.contains("<cr>"));
     QVERIFY(!arrived.contains("ATH"));
+}
+
+// An auto-dial reaches the modem before the window is built, yet never before
+// the display is known to work: with no display to show the prompt on, the
+// program ends without having written a byte.
+void TestProgramOutput::noDisplayNoDial()
+{
+    PseudoTerminal modem;
+    QVERIFY2(modem.isValid(), qPrintable(modem.errorString()));
+    QProcess kuvora;
+    QProcessEnvironment env = withoutDisplay();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    kuvora.setProcessEnvironment(env);
+    kuvora.start(QStringLiteral(KUVORA_EXECUTABLE),
+                 {QStringLiteral("/p") + modem.slavePath(), QStringLiteral("/n"), QStringLiteral("5551234"),
+                  QStringLiteral("/a")});
+    QVERIFY2(kuvora.waitForFinished(ProcessTimeoutMs), qPrintable(kuvora.errorString()));
+    QVERIFY(kuvora.exitStatus() != QProcess::NormalExit || kuvora.exitCode() != 0);
+    QVERIFY(kuvora.readAllStandardError().contains("display"));
+    QCOMPARE(modem.readFor(200ms), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestProgramOutput)
