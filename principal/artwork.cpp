@@ -9,9 +9,10 @@ namespace artwork {
 
 namespace {
 
-// The pictures are built in as their pixels, shown where they lie: an image
-// reader would first read the metadata of every image format plugin
-// installed, then decode onto the heap.
+// The pictures are built in as their pixels, in the form that pixmaps keep,
+// so that a pixmap shows them where they lie: an image reader would first
+// read the metadata of every image format plugin installed, then decode onto
+// the heap.
 QImage png(const QString &resource)
 {
     const QByteArray path = resource.toUtf8();
@@ -19,7 +20,7 @@ QImage png(const QString &resource)
         const BuiltInPicture &picture = BuiltInPictures[i];
         if (path == picture.resourcePath) {
             return QImage(reinterpret_cast<const uchar *>(picture.pixels), picture.width, picture.height,
-                          picture.hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+                          picture.hasAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
         }
     }
     // A PNG read as such: a reader left to guess the format loads every image

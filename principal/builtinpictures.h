@@ -9,7 +9,7 @@ namespace artwork {
 
 // A picture built into the program as its pixels (made from the PNG of the
 // same resource path by tools/rawpictures.cpp at build time): 0xAARRGGBB,
-// row by row; alpha is 0xFF throughout unless hasAlpha.
+// row by row, premultiplied; alpha is 0xFF throughout unless hasAlpha.
 struct BuiltInPicture
 {
     const char *resourcePath;

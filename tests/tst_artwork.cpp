@@ -409,12 +409,12 @@ void TestArtwork::builtInPicturesAreThePngs()
         const artwork::BuiltInPicture &picture = artwork::BuiltInPictures[i];
         const QImage file(QString::fromUtf8(picture.resourcePath));
         QCOMPARE(picture.hasAlpha, file.hasAlphaChannel());
-        const QImage png = file.convertToFormat(QImage::Format_ARGB32);
+        const QImage png = file.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(QSize(picture.width, picture.height), png.size());
         for (int y = 0; y < png.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(png.constScanLine(y));
             for (int x = 0; x < png.width(); ++x) {
-                const QRgb ours = picture.pixels[y * picture.width + x];
-                if (ours != png.pixel(x, y))
+                if (picture.pixels[y * picture.width + x] != line[x])
                     QFAIL(qPrintable(QStringLiteral("%1 at %2,%3").arg(QString::fromUtf8(picture.resourcePath)).arg(x).arg(y)));
             }
         }

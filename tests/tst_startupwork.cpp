@@ -1,6 +1,8 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 // Work that start-up must not do, because it only makes the window come up
 // later and the program bigger.
+#include "principal/artwork.h"
+#include "principal/builtinpictures.h"
 #include "principal/tkuvora1.h"
 
 #include <QFile>
@@ -11,6 +13,7 @@ class TestStartupWork final : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void noImageFormatPlugin();
+    void picturesShownFromTheProgram();
 };
 
 // The pictures are PNG, which Qt reads itself; a reader left to guess would
@@ -27,6 +30,29 @@ void TestStartupWork::noImageFormatPlugin()
     QVERIFY(maps.open(QIODevice::ReadOnly));
     for (const QByteArray &line : maps.readAll().split('\n'))
         QVERIFY2(!line.contains("/imageformats/"), line.constData());
+}
+
+// The built-in pictures are in the form that pixmaps keep: a pixmap shows
+// them from the program's own read-only pages, with no copy on the heap.
+void TestStartupWork::picturesShownFromTheProgram()
+{
+    const auto pixelsOf = [](const char *resourcePath) -> const void * {
+        for (std::size_t i = 0; i < artwork::BuiltInPictureCount; ++i) {
+            if (qstrcmp(artwork::BuiltInPictures[i].resourcePath, resourcePath) == 0)
+                return artwork::BuiltInPictures[i].pixels;
+        }
+        return nullptr;
+    };
+    const QPixmap background = artwork::background();
+    QVERIFY(pixelsOf(":/resources/background.png"));
+    QCOMPARE(static_cast<const void *>(background.toImage().constBits()), pixelsOf(":/resources/background.png"));
+    const QIcon icon = artwork::mainIcon();
+    for (const char *size : {"32", "64", "128"}) {
+        const QByteArray path = QByteArray(":/resources/kuvora-") + size + ".png";
+        const int side = QByteArray(size).toInt();
+        QVERIFY2(pixelsOf(path.constData()), path.constData());
+        QCOMPARE(static_cast<const void *>(icon.pixmap(side).toImage().constBits()), pixelsOf(path.constData()));
+    }
 }
 
 QTEST_MAIN(TestStartupWork)

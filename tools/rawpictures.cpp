@@ -38,7 +38,9 @@ int main(int argc, char **argv)
             return 1;
         }
         const bool alpha = image.hasAlphaChannel();
-        image = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        // Premultiplied, the form Qt paints from: shown straight from the program's
+        // own pages, with no converted copy.
+        image = image.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
         const QByteArray name = "picture" + QByteArray::number(i - 2);
         out += "const std::uint32_t " + name + "[] = {";
         for (int y = 0; y < image.height(); ++y) {
