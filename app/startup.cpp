@@ -79,7 +79,14 @@ int run(int argc, char **argv)
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
 
-    WarmUp warmUp;
+    const StartValues start = startValues(scanOptions(arguments));
+    // Nothing may come before an auto-dial's command: a second thread at work
+    // while QApplication starts takes processor time from it (measured: the
+    // first byte 4 to 10 ms later on a busy machine), and the window of an
+    // auto-dial comes up only after the prompt anyway.
+    std::optional<WarmUp> warmUp;
+    if (!start.autoDial)
+        warmUp.emplace();
     QApplication app(argc, argv);
     installSignalHandling();
     QApplication::setApplicationName(QStringLiteral("kuvora"));
@@ -93,10 +100,11 @@ int run(int argc, char **argv)
     // reaches the modem before the window is built; showing the window ends
     // it as it would have begun it, so nothing else differs.
     std::optional<dial::StartedDial> earlyDial;
-    if (const StartValues start = startValues(scanOptions(arguments)); start.autoDial)
+    if (start.autoDial)
         earlyDial = dial::startDial(start.dialRequest());
 
-    warmUp.waitForFonts();
+    if (warmUp)
+        warmUp->waitForFonts();
     // One face for all that the program shows, its popups and message boxes
     // included, at the system's size: each other face would be loaded and
     // laid out in as well.
