@@ -94,7 +94,6 @@ int run(int argc, char **argv)
     // The window's own title, "Kuvora", is what the task bar shows.
     QApplication::setApplicationVersion(QStringLiteral(KUVORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("kuvora"));
-    installQtTexts(app);
 
     // With the display known to work (the prompt can show), an auto-dial
     // reaches the modem before the window is built; showing the window ends
@@ -102,6 +101,8 @@ int run(int argc, char **argv)
     std::optional<dial::StartedDial> earlyDial;
     if (start.autoDial)
         earlyDial = dial::startDial(start.dialRequest());
+
+    installQtTexts(app);
 
     if (warmUp)
         warmUp->waitForFonts();
