@@ -1,4 +1,5 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#include "dial/activedial.h"
 #include "dial/dialprocedure.h"
 #include "dial/serialport.h"
 #include "support/dialbytes.h"
@@ -117,6 +118,7 @@ private slots:
     void stalledPortEndsTheWrites();
     void otherEndGoneDuringPrompt();
     void manyDialsLeaveNoDescriptor();
+    void startedDialEndedBeforeItsPrompt();
 };
 
 void TestDial::successfulDial_data()
@@ -625,6 +627,38 @@ void TestDial::manyDialsLeaveNoDescriptor()
     const QByteArray eachDial = oneDial("ATDT1");
     arrived += pty.receive(Dials * eachDial.size() - arrived.size());
     QCOMPARE(arrived, eachDial.repeated(Dials));
+}
+
+// An auto-dial's command goes out before the window exists: from then on the
+// dial is under way and holds its port, so that a signal in the meantime ends
+// it as it ends a dial at its prompt: no prompt, the cancel text and hang-up,
+// the port given back.
+void TestDial::startedDialEndedBeforeItsPrompt()
+{
+    PseudoTerminal pty;
+    QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
+    termios before{};
+    QVERIFY(pty.settings(&before));
+
+    dial::StartedDial started = dial::startDial({pty.slavePath(), QStringLiteral("5551234"), DialMode::Tone});
+    QCOMPARE(pty.readUntil(13, 10s), QByteArray("ATDT5551234\r\n"));
+    QVERIFY(dial::dialUnderWay());
+    QCOMPARE(exclusiveMode(pty.slaveFd()), 1);
+
+    dial::requestDialEnd();
+    RecordingView view;
+    dial::finishDial(std::move(started), view);
+
+    QVERIFY(view.prompts.isEmpty());
+    QCOMPARE(view.status, (QStringList{dial::TextDialling, QStringLiteral("ATDT5551234"), dial::TextWaiting,
+                                       dial::TextReleased}));
+    QVERIFY(!dial::dialUnderWay());
+    QVERIFY(!dial::dialEndRequested());
+    QCOMPARE(pty.readUntil(CancelAndHangUp.size(), 10s), CancelAndHangUp);
+    QCOMPARE(exclusiveMode(pty.slaveFd()), 0);
+    termios after{};
+    QVERIFY(pty.settings(&after));
+    QVERIFY(sameSettings(after, before));
 }
 
 QTEST_GUILESS_MAIN(TestDial)
