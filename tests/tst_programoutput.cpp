@@ -54,6 +54,17 @@ QProcessEnvironment withoutDisplay()
     return env;
 }
 
+// Starts the program dialling at once on port, on the given Qt platform and
+// with no display named.
+void startAutoDial(QProcess &kuvora, const QString &port, const QString &platform)
+{
+    QProcessEnvironment env = withoutDisplay();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    kuvora.setProcessEnvironment(env);
+    kuvora.start(QStringLiteral(KUVORA_EXECUTABLE),
+                 {QStringLiteral("/p") + port, QStringLiteral("/n"), QStringLiteral("5551234"), QStringLiteral("/a")});
+}
+
 QStringList linesStartingWith(const QByteArray &output, const QString &prefix)
 {
     QStringList found;
@@ -311,12 +322,7 @@ void TestProgramOutput::stalledPortThenTerminated()
     QCOMPARE(::write(modem.masterFd(), "\x13", 1), ssize_t(1));
     modem.readFor(100ms); // the echo of the XOFF, if any
     QProcess kuvora;
-    QProcessEnvironment env = withoutDisplay();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    kuvora.setProcessEnvironment(env);
-    kuvora.start(QStringLiteral(KUVORA_EXECUTABLE),
-                 {QStringLiteral("/p") + modem.slavePath(), QStringLiteral("/n"), QStringLiteral("5551234"),
-                  QStringLiteral("/a")});
+    startAutoDial(kuvora, modem.slavePath(), QStringLiteral("offscreen"));
     QVERIFY2(kuvora.waitForStarted(ProcessTimeoutMs), qPrintable(kuvora.errorString()));
     // The dial is under way once it holds the port exclusively.
     QTRY_VERIFY_WITH_TIMEOUT(exclusiveMode(modem.slaveFd()) == 1, ProcessTimeoutMs);
@@ -344,12 +350,7 @@ void TestProgramOutput::noDisplayNoDial()
     PseudoTerminal modem;
     QVERIFY2(modem.isValid(), qPrintable(modem.errorString()));
     QProcess kuvora;
-    QProcessEnvironment env = withoutDisplay();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    kuvora.setProcessEnvironment(env);
-    kuvora.start(QStringLiteral(KUVORA_EXECUTABLE),
-                 {QStringLiteral("/p") + modem.slavePath(), QStringLiteral("/n"), QStringLiteral("5551234"),
-                  QStringLiteral("/a")});
+    startAutoDial(kuvora, modem.slavePath(), QStringLiteral("xcb"));
     QVERIFY2(kuvora.waitForFinished(ProcessTimeoutMs), qPrintable(kuvora.errorString()));
     QVERIFY(kuvora.exitStatus() != QProcess::NormalExit || kuvora.exitCode() != 0);
     QVERIFY(kuvora.readAllStandardError().contains("display"));
