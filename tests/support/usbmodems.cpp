@@ -84,14 +84,14 @@ int main(int argc, char **argv)
     UMockdevIoctlBase *handler = umockdev_ioctl_base_new();
     g_signal_connect(handler, "handle-ioctl", G_CALLBACK(passThrough), nullptr);
     for (int i = 2; i < argc; ++i) {
-        const std::string spec = argv[i];
-        const auto equals = spec.find('=');
+        const std::string deviceAndFile = argv[i];
+        const auto equals = deviceAndFile.find('=');
         if (equals == std::string::npos) {
             std::fprintf(stderr, "kuvora-usbmodems: not DEVICE=FILE: %s\n", argv[i]);
             return 2;
         }
-        const std::string device = spec.substr(0, equals);
-        const std::string file = spec.substr(equals + 1);
+        const std::string device = deviceAndFile.substr(0, equals);
+        const std::string file = deviceAndFile.substr(equals + 1);
         if (!umockdev_testbed_attach_ioctl(testbed, device.c_str(), handler, &error)) {
             std::fprintf(stderr, "kuvora-usbmodems: %s: %s\n", device.c_str(), error->message);
             return 1;
