@@ -45,12 +45,14 @@ void endWithDefaultAction(int signal)
 void onSignal(int signal)
 {
     const int savedErrno = errno;
+    // The request first, then the look at the dial: a dial that is just
+    // ending then either sees the request or is seen as ended.
+    int expected = 0;
+    pendingSignal.compare_exchange_strong(expected, signal);
+    dial::requestDialEnd();
     if (!dial::dialUnderWay()) {
         endWithDefaultAction(signal);
     } else {
-        int expected = 0;
-        pendingSignal.compare_exchange_strong(expected, signal);
-        dial::requestDialEnd();
         const char byte = char(signal);
         [[maybe_unused]] const ssize_t written = ::write(wakeUp[1], &byte, 1);
     }
@@ -79,6 +81,19 @@ void closePrompt()
         prompt->close();
 }
 
+QtMessageHandler passOnMessage = nullptr;
+
+// Some ends run no exit hook: a fatal message aborts, and Qt's Wayland
+// client leaves with _exit() once it has said that its connection broke.
+// The held port is given back before either.
+void releasePortBeforeFatalEnd(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg || message.startsWith(u"The Wayland connection broke"))
+        dial::releaseHeldPort();
+    if (passOnMessage)
+        passOnMessage(type, context, message);
+}
+
 } // namespace
 
 void installSignalHandling()
@@ -92,6 +107,7 @@ void installSignalHandling()
     auto *notifier = new QSocketNotifier(wakeUp[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, closePrompt);
     dial::setDialEndedHook(endAfterDial);
+    passOnMessage = qInstallMessageHandler(releasePortBeforeFatalEnd);
 
     struct sigaction action{};
     action.sa_handler = onSignal;

@@ -53,6 +53,8 @@ DialUnderWay::DialUnderWay() noexcept
 
 DialUnderWay::~DialUnderWay()
 {
+    // Cleared before the request is read, as a signal handler records its
+    // request before it reads this: one of the two always sees the other.
     underWay.store(false);
     if (endRequested.exchange(false) && endedHook)
         endedHook();
@@ -62,7 +64,6 @@ void holdPort(int fd, const termios &saved)
 {
     static const bool registered = [] {
         std::atexit(releaseAtExit);
-        std::at_quick_exit(releaseAtExit);
         return true;
     }();
     (void)registered;

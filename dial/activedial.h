@@ -32,9 +32,10 @@ public:
 };
 
 // The port a dial holds, with the settings to put back. SerialPort keeps it
-// here while open, so that an exit that never returns to the dial (Qt ends the
-// process with exit() when the display connection breaks) still releases it:
-// registered, the first time, with atexit and at_quick_exit.
+// here while open, so that an exit that never returns to the dial still
+// releases it: exit() (Qt's end when the X connection breaks), through a hook
+// registered the first time with atexit; and the ends that run no hooks,
+// through releaseHeldPort() called by whoever sees them coming.
 void holdPort(int fd, const termios &saved);
 void letGoOfPort() noexcept;
 

@@ -2,13 +2,14 @@
 # shellcheck shell=bash source-path=SCRIPTDIR
 #
 # The program ended from outside while its dial's prompt is up: by a signal
-# (TERM, INT, HUP or QUIT), or by the display going away. A signal ends the
+# (TERM, INT, HUP or QUIT), or by the display going away (the X server, or a
+# Wayland compositor: Qt leaves the two in different ways). A signal ends the
 # dial as a closed prompt does (cancel text and hang-up follow), then the
 # program dies of that signal. Either way the port is given back as it was
 # found: the same terminal settings, not exclusive, and the next start dials
 # on it.
 #
-# Usage: endeddial.sh KUVORA VMODEM SIGNAL|display
+# Usage: endeddial.sh KUVORA VMODEM SIGNAL|display|wayland
 
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -38,12 +39,28 @@ e2e_start_vmodem "$vmodem"
 before=$(port_state "$vmodem_pty")
 [[ $before == *exclusive=0 ]] || fail "the port was exclusive before the dial: $before"
 
-e2e_spawn kuvora "$kuvora" "/p$vmodem_pty" /n 5551234 /a
-kuvora_pid=$e2e_pid
-e2e_wait_window '^Informa.*o$' >/dev/null
+if [[ $ending == wayland ]]; then
+    command -v weston >/dev/null || fail "weston is not installed"
+    weston_up() { [[ -S $XDG_RUNTIME_DIR/kuvora-e2e ]]; }
+    e2e_spawn weston weston --backend=headless-backend.so --socket=kuvora-e2e --idle-time=0
+    weston_pid=$e2e_pid
+    e2e_wait_until 60 "weston's socket" weston_up
+    e2e_spawn kuvora env QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=kuvora-e2e WAYLAND_DEBUG=1 \
+        "$kuvora" "/p$vmodem_pty" /n 5551234 /a
+    kuvora_pid=$e2e_pid
+    prompt_titled() { grep -q 'set_title("Informa' "$e2e_dir/kuvora.log"; }
+    e2e_wait_until 60 "the prompt on weston" prompt_titled
+else
+    e2e_spawn kuvora "$kuvora" "/p$vmodem_pty" /n 5551234 /a
+    kuvora_pid=$e2e_pid
+    e2e_wait_window '^Informa.*o$' >/dev/null
+fi
 e2e_expect_bytes "$vmodem_raw" 'ATDT5551234\r\n' "the dial command before the prompt"
 
-if [[ $ending == display ]]; then
+if [[ $ending == wayland ]]; then
+    kill -TERM "$weston_pid"
+    expected_bytes='ATDT5551234\r\n'
+elif [[ $ending == display ]]; then
     # Ended cleanly, so that its display number is free again for the second start.
     kill -TERM "$xvfb_pid"
     expected_bytes='ATDT5551234\r\n'
@@ -55,7 +72,7 @@ fi
 e2e_wait_until 60 "kuvora to end" e2e_ended "$kuvora_pid"
 status=0
 wait "$kuvora_pid" || status=$?
-if [[ $ending == display ]]; then
+if [[ $ending == display || $ending == wayland ]]; then
     ((status != 0)) || fail "kuvora ended with status 0 when its display went away"
 else
     expected_status=$((128 + $(kill -l "$ending")))
