@@ -207,8 +207,11 @@ OpenFailure claimExclusively(const FileDescriptor &handle, const struct stat &st
 OpenFailure makeOutputRaw(const FileDescriptor &handle, std::optional<termios> &saved)
 {
     termios settings{};
-    if (::tcgetattr(handle.get(), &settings) != 0)
-        return failed(OpenError::NotATerminal, errno);
+    if (::tcgetattr(handle.get(), &settings) != 0) {
+        const int err = errno;
+        ::ioctl(handle.get(), TIOCNXCL);
+        return failed(OpenError::NotATerminal, err);
+    }
     termios raw = settings;
     raw.c_oflag &= ~tcflag_t(OPOST);
     raw.c_lflag &= ~tcflag_t(ECHO | ECHONL);
