@@ -117,7 +117,10 @@ int run(int argc, char **argv)
     if (earlyDial)
         kuvora1.takeOverDial(std::move(*earlyDial));
     kuvora1.show();
-    return app.exec();
+    const int status = app.exec();
+    // Its thread may still be opening the bus: done with before the application goes.
+    warmUp.reset();
+    return status;
 }
 
 } // namespace kuvora
