@@ -89,20 +89,20 @@ QFont Tkuvora1::windowFont()
 
 Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
     : QWidget(parent)
-    , ui(std::make_unique<Ui::Tkuvora1>())
 {
     FormWindowStyle();
     setFont(windowFont());
-    ui->setupUi(this);
-    Image1 = ui->Image1;
-    Discar = ui->Discar;
-    Label3 = ui->Label3;
-    Sairbt = ui->Sairbt;
-    Pulso = ui->Pulso;
-    Tom = ui->Tom;
-    porta = ui->porta;
-    Status = ui->Status;
-    telefone = ui->telefone;
+    Ui::Tkuvora1 ui;
+    ui.setupUi(this);
+    Image1 = ui.Image1;
+    Discar = ui.Discar;
+    Label3 = ui.Label3;
+    Sairbt = ui.Sairbt;
+    Pulso = ui.Pulso;
+    Tom = ui.Tom;
+    porta = ui.porta;
+    Status = ui.Status;
+    telefone = ui.telefone;
     setObjectName(QStringLiteral("kuvora1"));
     setWindowTitle(TitleText);
     setFixedSize(WindowSize);
@@ -126,7 +126,7 @@ Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
     setWindowIcon(artwork::mainIcon());
 
     Status->addItem(QStringLiteral("Status"));
-    nameControlsForAssistiveTech(*ui);
+    nameControlsForAssistiveTech(ui);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

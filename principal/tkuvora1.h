@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
 
 class CloseButton;
@@ -22,10 +21,6 @@ class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMouseEvent;
-
-namespace Ui {
-class Tkuvora1;
-}
 
 // The dialler's one window. Its controls come from the form layout and are
 // members under their own names (telefone, porta, Tom, Pulso, Status, ...).
@@ -104,7 +99,6 @@ private:
     void openFailed(const QString &portName, const QByteArray &device, const dial::OpenFailure &why) override;
     void portStalled(const QByteArray &device) override;
 
-    std::unique_ptr<Ui::Tkuvora1> ui;
     // The controls, owned by the window as its children.
     QLabel *Image1;
     FlatSpeedButton *Discar;
