@@ -2,6 +2,7 @@
 #include "flat/flatradiobutton.h"
 
 #include "flat/colours.h"
+#include "flat/fixedtext.h"
 #include "flat/hot.h"
 
 #include <QKeyEvent>
@@ -62,6 +63,7 @@ FlatRadioButton::FlatRadioButton(QWidget *parent)
     setAutoExclusive(true);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    flat::useFixedTextColours(this);
     updateTabStop(isChecked());
     connect(this, &QAbstractButton::toggled, this, &FlatRadioButton::updateTabStop);
 }

@@ -3,6 +3,7 @@
 
 #include "flat/bevel.h"
 #include "flat/colours.h"
+#include "flat/fixedtext.h"
 #include "flat/hot.h"
 
 #include <QEvent>
@@ -19,6 +20,7 @@ FlatSpeedButton::FlatSpeedButton(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    flat::useFixedTextColours(this);
 }
 
 QSize FlatSpeedButton::contentSize() const

@@ -3,6 +3,7 @@
 
 #include "dial/opendiagnostic.h"
 #include "flat/colours.h"
+#include "flat/fixedtext.h"
 #include "principal/artwork.h"
 #include "principal/centring.h"
 #include "principal/informationbox.h"
@@ -112,11 +113,7 @@ Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
     setPalette(panel);
     setAutoFillBackground(true);
 
-    QPalette black = palette();
-    black.setColor(QPalette::WindowText, QColor(look::TextColor));
-    black.setColor(QPalette::ButtonText, QColor(look::TextColor));
-    for (QWidget *w : std::initializer_list<QWidget *>{Discar, Label3, Pulso, Tom})
-        w->setPalette(black);
+    flat::useFixedTextColours(Label3);
     Label3->setAttribute(Qt::WA_TranslucentBackground);
 
     Image1->setPixmap(artwork::background(devicePixelRatioF()));
