@@ -64,7 +64,6 @@ FlatComboBox::FlatComboBox(QWidget *parent)
     flat::useFixedTextColours(this);
     QPalette list = view()->palette();
     list.setColor(QPalette::Base, QColor(look::comboBox::Color));
-    flat::useFixedTextColours(list);
     view()->setPalette(list);
 }
 
