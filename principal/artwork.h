@@ -15,6 +15,8 @@ namespace artwork {
 QPixmap background(qreal devicePixelRatio = 1);
 
 // The button glyphs, their transparent colour taken out.
+// The dial glyph's size as it shows, whatever the density it is drawn for.
+inline constexpr QSize DialGlyphSize{16, 16};
 QPixmap dialGlyph(qreal devicePixelRatio = 1);
 QPixmap closeGlyph(qreal devicePixelRatio = 1);
 // The same as icons holding both drawings: a button's painting picks the one

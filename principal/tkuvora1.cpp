@@ -118,7 +118,7 @@ Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
 
     Image1->setPixmap(artwork::background(devicePixelRatioF()));
     Discar->setIcon(artwork::dialIcon());
-    Discar->setIconSize(artwork::dialGlyph().size());
+    Discar->setIconSize(artwork::DialGlyphSize);
     Sairbt->setIcon(artwork::closeIcon());
     setWindowIcon(artwork::mainIcon());
 
