@@ -22,21 +22,6 @@
 
 namespace {
 
-// The window's font: MS Sans Serif at 11 pixels (13-pixel lines) where it is
-// installed, else the first of these sans-serif faces: DejaVu Sans has the
-// same lines, the others are of one metrics class and nearly as wide. Named,
-// not left to "sans-serif", which fontconfig may answer with a monospace face.
-QFont windowFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                      QStringLiteral("Noto Sans"), QStringLiteral("FreeSans")});
-    font.setPixelSize(11);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
 // The number field is as tall as a line of the face actually chosen plus its
 // frame and margins: 19 pixels for 13-pixel lines.
 void fitNumberFieldToFace(QWidget *field)
@@ -83,9 +68,19 @@ void nameControlsForAssistiveTech(Ui::Tkuvora1 &ui)
 
 } // namespace
 
+// The window's font: MS Sans Serif at 11 pixels (13-pixel lines) where it is
+// installed, else the first of these sans-serif faces: DejaVu Sans has the
+// same lines, the others are of one metrics class and nearly as wide. Named,
+// not left to "sans-serif", which fontconfig may answer with a monospace face.
 QFont Tkuvora1::windowFont()
 {
-    return ::windowFont();
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                      QStringLiteral("Noto Sans"), QStringLiteral("FreeSans")});
+    font.setPixelSize(11);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
 }
 
 Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
