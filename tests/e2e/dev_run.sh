@@ -22,10 +22,13 @@ e2e_start_openbox
 
 run_tmp=$e2e_dir/dev-run-tmp
 mkdir "$run_tmp"
+# leads_session PID: the process has become the leader of a session of its own.
+leads_session() { [[ $(ps -o sid= -p "$1" | tr -d ' ') == "$1" ]]; }
+session_empty() { ! pgrep -s "$1" >/dev/null; }
+
 e2e_spawn dev-run env TMPDIR="$run_tmp" setsid "$dev" run
 dev_pid=$e2e_pid
-session=$(ps -o sid= -p "$dev_pid" | tr -d ' ')
-[[ $session == "$dev_pid" ]] || fail "./dev run did not get a session of its own"
+e2e_wait_until 30 "./dev run to get a session of its own" leads_session "$dev_pid"
 
 # The first start may build the program and the modem.
 main=$(e2e_wait_window '^Kuvora$' 600)
@@ -44,7 +47,7 @@ e2e_key Escape
 e2e_wait_exit "$dev_pid" "./dev run to end after Esc"
 
 grep -q 'unbound variable' "$e2e_dir/dev-run.log" && fail "./dev run: unbound variable on the way out"
-session_empty() { ! pgrep -s "$session" >/dev/null; }
-e2e_wait_until 60 "the processes that ./dev run started to end" session_empty
+e2e_wait_until 60 "the processes that ./dev run started to end" session_empty "$dev_pid"
 [[ -z $(ls -A "$run_tmp") ]] || fail "./dev run left files behind: $(ls -A "$run_tmp")"
+
 echo "PASS: ./dev run"
