@@ -4,7 +4,8 @@
 # `./dev run` as a developer uses it: it starts the window with a virtual
 # modem preset as the port, a dial by hand reaches the modem (its bytes are
 # shown), Esc closes the window, and then `./dev run` ends with the
-# program's status (0) and leaves no process and no temporary folder behind.
+# program's status (0) and leaves no process and no temporary folder behind;
+# so does a TERM sent to it while the window is up.
 # It runs in a session of its own, so that whatever it started is found by
 # that session. The packages it wants are there already: it installs nothing.
 #
@@ -50,4 +51,14 @@ grep -q 'unbound variable' "$e2e_dir/dev-run.log" && fail "./dev run: unbound va
 e2e_wait_until 60 "the processes that ./dev run started to end" session_empty "$dev_pid"
 [[ -z $(ls -A "$run_tmp") ]] || fail "./dev run left files behind: $(ls -A "$run_tmp")"
 
+# Ended from outside instead: a TERM to ./dev run while the window is up stops
+# it (status 143) and everything it started.
+e2e_spawn dev-run-term env TMPDIR="$run_tmp" setsid "$dev" run
+dev_pid=$e2e_pid
+e2e_wait_until 30 "the second ./dev run to get a session of its own" leads_session "$dev_pid"
+e2e_wait_window '^Kuvora$' 600 >/dev/null
+kill -TERM "$dev_pid"
+e2e_wait_exit "$dev_pid" "./dev run to end on TERM" 60 143
+e2e_wait_until 60 "the processes that ./dev run started to end after TERM" session_empty "$dev_pid"
+[[ -z $(ls -A "$run_tmp") ]] || fail "./dev run left files behind after TERM: $(ls -A "$run_tmp")"
 echo "PASS: ./dev run"

@@ -226,8 +226,9 @@ e2e_at_least() { # file size
     (($(stat -c %s "$1") >= $2))
 }
 
-# e2e_wait_exit PID WHAT [SECONDS]: waits for a process started here to end
-# ("timed out waiting for WHAT") and fails unless it ended with status 0.
+# e2e_wait_exit PID WHAT [SECONDS [STATUS]]: waits for a process started here
+# to end ("timed out waiting for WHAT") and fails unless it ended with STATUS
+# (0 unless given).
 e2e_wait_exit() {
     e2e_wait_until "${3:-60}" "$2" e2e_ended "$1"
     local status=0
@@ -238,7 +239,7 @@ e2e_wait_exit() {
         [[ ${e2e_pids[i]} != "$1" ]] || unset 'e2e_pids[i]'
     done
     e2e_pids=("${e2e_pids[@]}")
-    ((status == 0)) || fail "$2: exit status $status"
+    ((status == ${4:-0})) || fail "$2: exit status $status"
 }
 
 e2e_ended() { # pid
