@@ -34,44 +34,6 @@ using namespace std::chrono_literals;
 using dial::DialMode;
 using dial::SerialPort;
 
-namespace {
-
-QByteArray lockFileFor(const QString &device)
-{
-    return "/run/lock/LCK.." + QFileInfo(QFileInfo(device).canonicalFilePath()).fileName().toLocal8Bit();
-}
-
-// A UUCP lock file for the length of one test, removed again after.
-class LockFile final
-{
-public:
-    explicit LockFile(const QString &device) : path(lockFileFor(device)) {}
-    ~LockFile()
-    {
-        if (written)
-            ::unlink(path.constData());
-    }
-    // Empty when written; otherwise why the test cannot run here.
-    QString write(const QByteArray &content)
-    {
-        if (::access("/run/lock", W_OK) != 0)
-            return QStringLiteral("/run/lock is not writable here");
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return QStringLiteral("cannot create %1: %2").arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(std::strerror(errno)));
-        written = true;
-        const bool complete = ::write(fd, content.constData(), size_t(content.size())) == content.size();
-        ::close(fd);
-        return complete ? QString() : QStringLiteral("short write to the lock file");
-    }
-
-private:
-    QByteArray path;
-    bool written = false;
-};
-
-} // namespace
-
 class TestDial final : public QObject
 {
     Q_OBJECT

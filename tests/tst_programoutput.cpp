@@ -4,12 +4,12 @@
 // why a port did not open, with the port map read only for a COM name.
 #include "support/portstate.h"
 #include "support/pseudoterminal.h"
+#include "support/uucplockfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -172,11 +172,7 @@ void TestProgramOutput::openFailure()
     // Only where the test holds the port itself does it keep a descriptor of it.
     PseudoTerminal modem(port == Port::Held || port == Port::SetExclusive);
     QVERIFY2(modem.isValid(), qPrintable(modem.errorString()));
-    std::optional<QFile> lockFile;
-    const auto removeLockFile = qScopeGuard([&] {
-        if (lockFile)
-            lockFile->remove();
-    });
+    std::optional<LockFile> lockFile;
 
     QString device;
     QProcess kuvora;
@@ -225,12 +221,9 @@ void TestProgramOutput::openFailure()
     }
     case Port::LockFile:
         device = modem.slavePath();
-        if (::access("/run/lock", W_OK) != 0)
-            QSKIP("/run/lock is not writable here");
-        lockFile.emplace(QStringLiteral("/run/lock/LCK..") + QFileInfo(device).fileName());
-        QVERIFY(lockFile->open(QIODevice::NewOnly | QIODevice::WriteOnly));
-        lockFile->write(QByteArray::number(::getpid()).rightJustified(10, ' ') + '\n');
-        lockFile->close();
+        lockFile.emplace(device);
+        if (const QString why = lockFile->write(asciiLock(::getpid())); !why.isEmpty())
+            QSKIP(qPrintable(why));
         break;
     case Port::VirtualConsole:
         device = QStringLiteral("/dev/tty1");

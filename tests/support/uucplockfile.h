@@ -2,9 +2,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileInfo>
+#include <QString>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,3 +38,43 @@ inline pid_t deadPid()
     ::waitpid(child, nullptr, 0);
     return child;
 }
+
+// The system's lock file for a device: /run/lock/LCK.. and the name of the
+// device that its path leads to.
+inline QByteArray lockFileFor(const QString &device)
+{
+    return "/run/lock/LCK.." + QFileInfo(QFileInfo(device).canonicalFilePath()).fileName().toLocal8Bit();
+}
+
+// A UUCP lock file for the length of one test, removed again after. Only a
+// file this object created is removed: one that was there before is left alone.
+class LockFile final
+{
+public:
+    explicit LockFile(const QString &device) : path(lockFileFor(device)) {}
+    ~LockFile()
+    {
+        if (written)
+            ::unlink(path.constData());
+    }
+    LockFile(const LockFile &) = delete;
+    LockFile &operator=(const LockFile &) = delete;
+
+    // Empty when written; otherwise why the test cannot run here.
+    QString write(const QByteArray &content)
+    {
+        if (::access("/run/lock", W_OK) != 0)
+            return QStringLiteral("/run/lock is not writable here");
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return QStringLiteral("cannot create %1: %2").arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(std::strerror(errno)));
+        written = true;
+        const bool complete = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+        ::close(fd);
+        return complete ? QString() : QStringLiteral("short write to the lock file");
+    }
+
+private:
+    QByteArray path;
+    bool written = false;
+};
