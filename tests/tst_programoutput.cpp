@@ -313,7 +313,7 @@ void TestProgramOutput::stalledPortThenTerminated()
     QVERIFY2(modem.isValid(), qPrintable(modem.errorString()));
     // The modem sends XOFF: the terminal (IXON, as set by default) takes no more output.
     QCOMPARE(::write(modem.masterFd(), "\x13", 1), ssize_t(1));
-    modem.readFor(100ms); // the echo of the XOFF, if any
+    modem.receive(0); // the echo of the XOFF, if any
     QProcess kuvora;
     startAutoDial(kuvora, modem.slavePath(), QStringLiteral("offscreen"));
     QVERIFY2(kuvora.waitForStarted(ProcessTimeoutMs), qPrintable(kuvora.errorString()));
@@ -329,10 +329,10 @@ void TestProgramOutput::stalledPortThenTerminated()
     QVERIFY2(lines.first().contains(modem.slavePath()) && lines.first().contains(u"parou de aceitar dados"),
              qPrintable(lines.first()));
     QCOMPARE(exclusiveMode(modem.slaveFd()), 0);
-    const QByteArray arrived = modem.readFor(500ms);
-    QVERIFY(!arrived.contains("ATDT"));
-    QVERIFY(!arrived.contains("<cr>"));
-    QVERIFY(!arrived.contains("ATH"));
+    // Output resumed, as an XON would: had anything been left queued on its
+    // way to the modem, it would arrive now.
+    QCOMPARE(::tcflow(modem.slaveFd(), TCOON), 0);
+    QCOMPARE(modem.receive(0), QByteArray());
 }
 
 // An auto-dial reaches the modem before the window is built, yet never before
@@ -347,7 +347,7 @@ void TestProgramOutput::noDisplayNoDial()
     QVERIFY2(kuvora.waitForFinished(ProcessTimeoutMs), qPrintable(kuvora.errorString()));
     QVERIFY(kuvora.exitStatus() != QProcess::NormalExit || kuvora.exitCode() != 0);
     QVERIFY(kuvora.readAllStandardError().contains("display"));
-    QCOMPARE(modem.readFor(200ms), QByteArray());
+    QCOMPARE(modem.receive(0), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestProgramOutput)
