@@ -25,15 +25,16 @@ kuvora_pid=$e2e_pid
 main=$(e2e_wait_window '^Kuvora$')
 e2e_focus "$main"
 
-# Longer than the server's repeat delay: the key repeats a good many times.
+# Held until the prompt has the keyboard, then longer than the server's
+# repeat delay: the key repeats a good many times into the prompt.
 xdotool keydown Return
 prompt=$(e2e_wait_window '^Informa.*o$')
+e2e_wait_until 60 "the prompt to take the keyboard while Enter is held" e2e_has_focus "$prompt"
 sleep 1.5
 xdotool keyup Return
 
 e2e_expect_bytes "$vmodem_raw" 'ATDT5551234\r\n' "one dial command and nothing more while Enter was held"
-xwininfo -id "$prompt" 2>/dev/null | grep -q 'Map State: IsViewable' ||
-    fail "the prompt closed while Enter was held"
+! e2e_window_gone "$prompt" || fail "the prompt closed while Enter was held"
 e2e_running "$vmodem_pid" || fail "the port was closed while Enter was held"
 
 e2e_focus "$prompt"

@@ -148,6 +148,11 @@ e2e_window_gone() {
     ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
 
+# e2e_has_focus WINDOW: succeeds while the window has the keyboard.
+e2e_has_focus() {
+    [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]
+}
+
 # e2e_transient_for WINDOW: the id of the window that WINDOW is transient for
 # (WM_TRANSIENT_FOR), in decimal as xdotool prints ids; nothing if none.
 e2e_transient_for() {
