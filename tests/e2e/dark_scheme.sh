@@ -90,7 +90,7 @@ entry() { # index: the entry's area in the list's coordinates
     echo "$((frame + 1)),$top,$((WIDTH - frame - 1)),$((top + 13))"
 }
 # The pointer on COM3 highlights it.
-xdotool mousemove $((X + WIDTH / 2)) $((Y + frame + 13 * 2 + 6))
+e2e_pointer_to $((X + WIDTH / 2)) $((Y + frame + 13 * 2 + 6))
 measure "$list" "COM1:$(entry 0)" "COM2:$(entry 1)" "COM3, highlighted:$(entry 2)" "COM4:$(entry 3)" ||
     fail "the port list unreadable under a dark scheme"
 e2e_click "$main" "${picture[@]}"

@@ -181,15 +181,20 @@ e2e_pointer_at() { # x y
     ((X == $1 && Y == $2))
 }
 
+# e2e_pointer_to X Y: moves the pointer to X,Y on the screen and waits until
+# it is there.
+e2e_pointer_to() {
+    xdotool mousemove "$1" "$2"
+    e2e_wait_until 30 "the pointer to reach $1,$2" e2e_pointer_at "$1" "$2"
+}
+
 # e2e_click WINDOW X Y: a left click at X,Y in the window's own coordinates.
 e2e_click() {
     # shellcheck disable=SC2034 # set by the eval
     local X Y WIDTH HEIGHT SCREEN WINDOW geometry
     geometry=$(xdotool getwindowgeometry --shell "$1") || fail "window $1 is gone"
     eval "$geometry"
-    local x=$((X + $2)) y=$((Y + $3))
-    xdotool mousemove "$x" "$y"
-    e2e_wait_until 30 "the pointer to reach $x,$y" e2e_pointer_at "$x" "$y"
+    e2e_pointer_to $((X + $2)) $((Y + $3))
     xdotool click 1
 }
 

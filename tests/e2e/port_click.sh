@@ -55,9 +55,7 @@ list_open || fail "the list closed when the click on the arrow ended"
 list=$(list_window)
 # shellcheck disable=SC2034 # set by the eval
 eval "$(xdotool getwindowgeometry --shell "$list")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 5 / 8))
-sleep 0.2
-xdotool click 1
+e2e_click "$list" $((WIDTH / 2)) $((HEIGHT * 5 / 8))
 e2e_wait_until 60 "the list to close on a click on an entry" list_closed
 e2e_wait_until 60 "the arrow to point down again" pixel_is "${arrow_top_left[@]}" 000000
 

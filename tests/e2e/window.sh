@@ -36,11 +36,6 @@ window_at() { # window x y
     [[ $(origin "$1") == "$2 $3" ]]
 }
 
-pointer_to() { # x y
-    xdotool mousemove "$1" "$2"
-    e2e_wait_until 30 "the pointer to reach $1,$2" e2e_pointer_at "$1" "$2"
-}
-
 # drag WINDOW X Y DX DY EXPECT_X EXPECT_Y: a left press at X,Y of the window,
 # the pointer carried by DX,DY over the screen, held until the window's
 # corner is at EXPECT_X,EXPECT_Y, then released there.
@@ -57,7 +52,7 @@ drag() {
     local sx=$((wx + x)) sy=$((wy + y))
     local tx=$((sx + dx)) ty=$((sy + dy))
     local stepx=$(((dx > 0) - (dx < 0))) stepy=$(((dy > 0) - (dy < 0)))
-    pointer_to "$sx" "$sy"
+    e2e_pointer_to "$sx" "$sy"
     xdotool mousedown 1
     xdotool mousemove $((sx + stepx)) $((sy + stepy))
     sleep 0.3
@@ -104,8 +99,8 @@ run_pass() {
     e2e_running "$kuvora_pid" || fail "$how: a drag from the close button's left column ended the program"
 
     # The menu is attached once the pointer has moved over the picture.
-    pointer_to $((x + picture[0] - 5)) $((y + picture[1]))
-    pointer_to $((x + picture[0])) $((y + picture[1]))
+    e2e_pointer_to $((x + picture[0] - 5)) $((y + picture[1]))
+    e2e_pointer_to $((x + picture[0])) $((y + picture[1]))
     local windows_before
     windows_before=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort)
     xdotool click 3
