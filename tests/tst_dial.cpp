@@ -603,7 +603,7 @@ void TestDial::startedDialEndedBeforeItsPrompt()
     QVERIFY(pty.settings(&before));
 
     dial::StartedDial started = dial::startDial({pty.slavePath(), QStringLiteral("5551234"), DialMode::Tone});
-    QCOMPARE(pty.readUntil(13, 10s), QByteArray("ATDT5551234\r\n"));
+    QCOMPARE(pty.receive(13), QByteArray("ATDT5551234\r\n"));
     QVERIFY(dial::dialUnderWay());
     QCOMPARE(exclusiveMode(pty.slaveFd()), 1);
 
@@ -616,7 +616,7 @@ void TestDial::startedDialEndedBeforeItsPrompt()
                                        dial::TextReleased}));
     QVERIFY(!dial::dialUnderWay());
     QVERIFY(!dial::dialEndRequested());
-    QCOMPARE(pty.readUntil(CancelAndHangUp.size(), 10s), CancelAndHangUp);
+    QCOMPARE(pty.receive(CancelAndHangUp.size()), CancelAndHangUp);
     QCOMPARE(exclusiveMode(pty.slaveFd()), 0);
     termios after{};
     QVERIFY(pty.settings(&after));

@@ -14,8 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace std::chrono_literals;
-
 namespace {
 
 // A null content is no file; anything else is written as portas.conf.
@@ -181,10 +179,10 @@ void TestPortMap::dialByMappedName()
     for (int dial = 0; dial < 2; ++dial) {
         RecordingView view;
         QByteArray atPrompt;
-        view.onPrompt = [&] { atPrompt = modem.readUntil(command.size(), 30s); };
+        view.onPrompt = [&] { atPrompt = modem.receive(command.size()); };
         dial::runDial({QStringLiteral("com3"), QStringLiteral("5551234"), dial::DialMode::Tone}, view);
         QCOMPARE(atPrompt, command);
-        QCOMPARE(modem.readUntil(CancelAndHangUp.size(), 30s), CancelAndHangUp);
+        QCOMPARE(modem.receive(CancelAndHangUp.size()), CancelAndHangUp);
         QVERIFY(view.openFailures.isEmpty());
 
         // The map is read once per run of the program: a change now is not seen.
