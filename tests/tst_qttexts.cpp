@@ -88,7 +88,7 @@ void TestQtTexts::boxTextsStayOurs()
         for (const QAbstractButton *b : qobject_cast<QMessageBox *>(QApplication::activeModalWidget())->buttons())
             buttons.append(b->text());
     });
-    w.findChild<QAction *>(QStringLiteral("Sobre1"))->trigger();
+    control<QAction>(w, "Sobre1")->trigger();
     QCOMPARE(closer.promptCaptions(), QStringList{QStringLiteral("Informação")});
     QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
 }
