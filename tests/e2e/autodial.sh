@@ -34,10 +34,10 @@ autodial() {
     e2e_key Return
     e2e_wait_exit "$vmodem_pid" "the port to be closed (the virtual modem to end)"
     e2e_expect_bytes "$vmodem_raw" "$2"'\r\n<cr>\000ATH\000' "the whole dial"
-    e2e_wait_until 60 "the main window after the prompt" main_shown
+    local main
+    main=$(e2e_wait_window '^Kuvora$')
     # Shown before the window, the prompt belonged to no window of ours.
-    [[ $owner != "$(xdotool search --onlyvisible --name '^Kuvora$' | head -n1)" ]] ||
-        fail "the auto-dial's prompt was transient for the main window"
+    [[ $owner != "$main" ]] || fail "the auto-dial's prompt was transient for the main window"
     e2e_stop "$kuvora_pid"
 }
 
