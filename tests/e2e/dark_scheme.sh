@@ -79,8 +79,7 @@ measure "$main" number:66,31,140,45 port:203,53,248,68 status:18,64,90,79 \
 
 # The open list: its entries in fixed black, the highlighted one readable.
 e2e_click "$main" "${arrow[@]}"
-list_open() { e2e_other_window "$kuvora_pid" "$main" >/dev/null; }
-e2e_wait_until 60 "the port list to open" list_open
+e2e_wait_until 60 "the port list to open" e2e_other_window_shown "$kuvora_pid" "$main"
 list=$(e2e_other_window "$kuvora_pid" "$main")
 # shellcheck disable=SC2034 # set by the eval
 eval "$(xdotool getwindowgeometry --shell "$list")"

@@ -301,3 +301,14 @@ e2e_other_window() {
     done
     return 1
 }
+
+# e2e_other_window_shown PID WINDOW / e2e_other_window_gone PID WINDOW:
+# whether the process shows a window other than WINDOW (such as the port
+# box's open list), for e2e_wait_until.
+e2e_other_window_shown() {
+    e2e_other_window "$1" "$2" >/dev/null
+}
+
+e2e_other_window_gone() {
+    ! e2e_other_window_shown "$1" "$2"
+}

@@ -35,9 +35,8 @@ main=$(e2e_wait_window '^Kuvora$')
 e2e_focus "$main"
 
 # The list: a visible window of the program other than the main one.
-list_window() { e2e_other_window "$kuvora_pid" "$main"; }
-list_open() { list_window >/dev/null; }
-list_closed() { ! list_open; }
+list_open() { e2e_other_window_shown "$kuvora_pid" "$main"; }
+list_closed() { e2e_other_window_gone "$kuvora_pid" "$main"; }
 
 pixel_is() { e2e_pixel_is "$main" "$@"; }
 
@@ -52,7 +51,7 @@ xdotool mousemove_relative 1 1 mousemove_relative -- -1 -1
 list_open || fail "the list closed when the click on the arrow ended"
 
 # The third of four equal rows is COM3.
-list=$(list_window)
+list=$(e2e_other_window "$kuvora_pid" "$main")
 # shellcheck disable=SC2034 # set by the eval
 eval "$(xdotool getwindowgeometry --shell "$list")"
 e2e_click "$list" $((WIDTH / 2)) $((HEIGHT * 5 / 8))
