@@ -25,8 +25,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-using namespace std::chrono_literals;
-
 namespace {
 
 // Generous: only there so that a fault cannot hang the test.
