@@ -21,6 +21,8 @@ export XDG_RUNTIME_DIR=$e2e_dir/runtime
 export XDG_CONFIG_HOME=$e2e_dir/config XDG_CACHE_HOME=$e2e_dir/cache
 export QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=96
 unset WAYLAND_DISPLAY SESSION_MANAGER QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
+# Never the caller's session bus: e2e_start_session_bus below gives one.
+[[ -n ${KUVORA_E2E_PRIVATE_BUS:-} ]] || unset DBUS_SESSION_BUS_ADDRESS
 
 fail() {
     echo "FAIL: $*" >&2
@@ -312,3 +314,35 @@ e2e_other_window_shown() {
 e2e_other_window_gone() {
     ! e2e_other_window_shown "$1" "$2"
 }
+
+# A session bus of the test's own, as a desktop session has one, ended with the
+# test: the program never meets the caller's bus, and libdbus never starts one
+# by itself (dbus-x11's autolaunch, which would outlive the test). It starts no
+# services: the accessibility tests bring their own bus with AT-SPI on it
+# (atspi.sh), and those scripts run inside that one instead.
+e2e_start_session_bus() {
+    command -v dbus-daemon >/dev/null || fail "dbus-daemon is not installed (Debian dbus)"
+    cat >"$e2e_dir/bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$e2e_dir/bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+    local address=$e2e_dir/bus-address
+    dbus-daemon --config-file="$e2e_dir/bus.conf" --nofork --nopidfile --print-address=3 \
+        3>"$address" >"$e2e_dir/bus.log" 2>&1 &
+    e2e_pids+=($!)
+    e2e_wait_until 60 "the session bus" e2e_has_line "$address"
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$address")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+[[ -n ${KUVORA_E2E_PRIVATE_BUS:-} ]] || e2e_start_session_bus
