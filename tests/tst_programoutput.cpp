@@ -63,6 +63,24 @@ void startAutoDial(QProcess &kuvora, const QString &port, const QString &platfor
                  {QStringLiteral("/p") + port, QStringLiteral("/n"), QStringLiteral("5551234"), QStringLiteral("/a")});
 }
 
+// The first folder on the way to path (path included) that other users cannot
+// pass through or read, or nothing when they reach it.
+QString closedToOthers(const QString &path)
+{
+    QString step = QFileInfo(path).absoluteFilePath();
+    while (true) {
+        struct stat info{};
+        if (::stat(QFile::encodeName(step).constData(), &info) != 0)
+            return step;
+        const mode_t needed = S_ISDIR(info.st_mode) ? S_IXOTH : S_IROTH | S_IXOTH;
+        if ((info.st_mode & needed) != needed)
+            return step;
+        if (step == u"/")
+            return {};
+        step = QFileInfo(step).absolutePath();
+    }
+}
+
 QStringList linesStartingWith(const QByteArray &output, const QString &prefix)
 {
     QStringList found;
@@ -173,6 +191,7 @@ void TestProgramOutput::openFailure()
     std::optional<LockFile> lockFile;
 
     QString device;
+    QString executable = QStringLiteral(KUVORA_EXECUTABLE);
     QProcess kuvora;
     QProcessEnvironment env = withoutDisplay();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -239,10 +258,11 @@ void TestProgramOutput::openFailure()
             QVERIFY(::chown(QFile::encodeName(device).constData(), uid_t(-1), dialout->gr_gid) == 0);
         }
         if (::geteuid() == 0) {
-            // Root opens whatever the mode says: run as a user without rights.
+            // Root opens whatever the mode says: run as a user without rights,
+            // a copy of the program in this test's folder, which that user can
+            // reach wherever the build tree is (root's home is closed to others).
             const passwd *nobody = ::getpwnam("nobody");
-            if (!nobody)
-                QSKIP("running as root, and there is no user \"nobody\" to run kuvora as");
+            QVERIFY2(nobody, "running as root, and there is no user \"nobody\" to run kuvora as");
             const uid_t uid = nobody->pw_uid;
             const gid_t gid = nobody->pw_gid;
             kuvora.setChildProcessModifier([uid, gid] {
@@ -252,6 +272,13 @@ void TestProgramOutput::openFailure()
             env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
             env.insert(QStringLiteral("HOME"), dir.path());
             QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther));
+            executable = dir.filePath(QStringLiteral("kuvora"));
+            QVERIFY(QFile::copy(QStringLiteral(KUVORA_EXECUTABLE), executable));
+            const QString unreachable = closedToOthers(executable);
+            QVERIFY2(unreachable.isEmpty(),
+                     qPrintable(QStringLiteral("the user \"nobody\" cannot reach %1: give TMPDIR a folder others "
+                                               "can pass through")
+                                    .arg(unreachable)));
         }
         break;
     case Port::NoName:
@@ -263,9 +290,9 @@ void TestProgramOutput::openFailure()
                                                     : QStringLiteral("/p") + device;
     const QStringList arguments{portOption, QStringLiteral("/n"), QStringLiteral("5551234"), QStringLiteral("/a")};
     kuvora.setProcessEnvironment(env);
-    kuvora.start(QStringLiteral(KUVORA_EXECUTABLE), arguments);
-    if (port == Port::Unreadable && !kuvora.waitForStarted(ProcessTimeoutMs))
-        QSKIP(qPrintable(QStringLiteral("could not start kuvora without rights: %1").arg(kuvora.errorString())));
+    // The one line comes on standard error.
+    kuvora.setReadChannel(QProcess::StandardError);
+    kuvora.start(executable, arguments);
     QVERIFY2(kuvora.waitForStarted(ProcessTimeoutMs), qPrintable(kuvora.errorString()));
 
     // The auto-dial fails at once; the window then stays up, so the test
@@ -277,8 +304,8 @@ void TestProgramOutput::openFailure()
         kuvora.waitForReadyRead(1000);
         err += kuvora.readAllStandardError();
     }
-    if (port == Port::Unreadable && kuvora.state() != QProcess::Running && kuvora.exitCode() == 125)
-        QSKIP("running as root, and could not drop to the user \"nobody\"");
+    QVERIFY2(kuvora.state() == QProcess::Running || kuvora.exitCode() != 125,
+             "running as root, and could not drop to the user \"nobody\"");
     QTest::qWait(200); // whatever else would come, a second line included
     kuvora.kill();
     kuvora.waitForFinished(ProcessTimeoutMs);
