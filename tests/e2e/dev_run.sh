@@ -5,7 +5,10 @@
 # modem preset as the port, a dial by hand reaches the modem (its bytes are
 # shown), Esc closes the window, and then `./dev run` ends with the
 # program's status (0) and leaves no process and no temporary folder behind;
-# so does a TERM sent to it while the window is up.
+# so does a TERM sent to it while the window is up. Started without a session
+# bus (a root shell, ssh, CI), it gives the program one of its own and ends
+# it too, even where dbus-x11 would start one that outlives the program.
+# Without a display it says so and stops before it builds anything.
 # It runs in a session of its own, so that whatever it started is found by
 # that session. The packages it wants are there already: it installs nothing.
 #
@@ -18,6 +21,12 @@ dev=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/dev
 [[ -x $dev ]] || fail "no ./dev beside the tests ($dev)"
 command -v setsid >/dev/null || fail "setsid is not installed (Debian util-linux)"
 
+no_display=$e2e_dir/no-display.log
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$dev" run >"$no_display" 2>&1 || status=$?
+((status == 2)) || fail "./dev run without a display: exit status $status, not 2"
+grep -q 'needs a display' "$no_display" || fail "./dev run without a display does not say that it needs one"
+
 e2e_start_xvfb
 e2e_start_openbox
 
@@ -27,7 +36,7 @@ mkdir "$run_tmp"
 leads_session() { [[ $(ps -o sid= -p "$1" | tr -d ' ') == "$1" ]]; }
 session_empty() { ! pgrep -s "$1" >/dev/null; }
 
-e2e_spawn dev-run env TMPDIR="$run_tmp" setsid "$dev" run
+e2e_spawn dev-run env -u DBUS_SESSION_BUS_ADDRESS TMPDIR="$run_tmp" setsid "$dev" run
 dev_pid=$e2e_pid
 e2e_wait_until 30 "./dev run to get a session of its own" leads_session "$dev_pid"
 
@@ -53,7 +62,7 @@ e2e_wait_until 60 "the processes that ./dev run started to end" session_empty "$
 
 # Ended from outside instead: a TERM to ./dev run while the window is up stops
 # it (status 143) and everything it started.
-e2e_spawn dev-run-term env TMPDIR="$run_tmp" setsid "$dev" run
+e2e_spawn dev-run-term env -u DBUS_SESSION_BUS_ADDRESS TMPDIR="$run_tmp" setsid "$dev" run
 dev_pid=$e2e_pid
 e2e_wait_until 30 "the second ./dev run to get a session of its own" leads_session "$dev_pid"
 e2e_wait_window '^Kuvora$' 600 >/dev/null

@@ -28,6 +28,14 @@ grep -q 'libqt6widgets6' <<<"$depends" || fail "no Qt library dependency from dp
 for package in qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core; do
     grep -Eq "(^|, )$package(,|$)" <<<"$depends" || fail "no dependency on $package"
 done
+# `./dev run` installs whatever the installed program depends on beyond the
+# libraries (which the build packages bring), so that it runs as installed.
+dev=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/dev
+run_packages=$(sed -n '/^run_packages=(/,/^)/{/^run_packages=(/d;/^)/d;s/#.*//;p}' "$dev")
+[ -n "$run_packages" ] || fail "no run_packages list in $dev"
+for package in $(tr ',' '\n' <<<"$depends" | sed 's/(.*//;s/|.*//;s/ //g' | grep -v '^lib'); do
+    grep -qw -- "$package" <<<"$run_packages" || fail "./dev run does not install $package, a dependency of the package"
+done
 recommends=$(dpkg-deb -f "$deb" Recommends)
 grep -Eq '(^|, )qt6-wayland(,|$)' <<<"$recommends" || fail "qt6-wayland is not recommended: $recommends"
 contents=$(dpkg-deb -c "$deb")
