@@ -29,31 +29,39 @@ QStringList commandLineArguments(int argc, const char *const *argv)
 
 std::optional<QString> informationText(const QStringList &arguments)
 {
-    for (const QString &argument : arguments) {
-        if (argument == u"--portas")
-            return portListing(dial::PortMap::forThisProcess(), dial::findSerialLines());
-        if (argument == u"--version")
-            return QStringLiteral("Kuvora " KUVORA_VERSION "\n");
-        if (argument == u"--help") {
-            return QStringLiteral(
-                "Uso: kuvora [OPÇÃO...] [tel:NÚMERO]\n"
-                "Disca um número de telefone por um modem Hayes numa porta serial.\n"
-                "\n"
-                "  /p1 ... /p4      porta COM1 ... COM4 (COMn é /dev/ttyS(n-1), ou o que\n"
-                "                   kuvora/portas.conf der a ela; veja --portas)\n"
-                "  /p/dev/ttyACM0   o caminho de um dispositivo serial como porta\n"
-                "  /t0              discagem por pulso; /t e qualquer outro /t... é por tom\n"
-                "  /n NÚMERO        o número a discar (o argumento seguinte, inteiro)\n"
-                "  /a               disca logo ao iniciar\n"
-                "  tel:NÚMERO       um link tel: (RFC 3966) põe o número no campo, sem discar\n"
-                "  --portas         lista as portas COM, o dispositivo de cada uma e os\n"
-                "                   modems ligados, com a linha que dá um nome COM a cada um\n"
-                "                   em ~/.config/kuvora/portas.conf\n"
-                "  --help           mostra esta ajuda e sai\n"
-                "  --version        mostra a versão e sai\n"
-                "\n"
-                "Argumentos que não são entendidos são ignorados.\n");
-        }
+    // Only as the one argument: a host passes its user's text as the number,
+    // and "/n --help" must dial "--help" like any other text.
+    const QStringList list = argumentList(arguments);
+    if (list.size() != 1)
+        return std::nullopt;
+    const QString &argument = list.first();
+    if (argument == u"--portas")
+        return portListing(dial::PortMap::forThisProcess(), dial::findSerialLines());
+    if (argument == u"--version")
+        return QStringLiteral("Kuvora " KUVORA_VERSION "\n");
+    if (argument == u"--help") {
+        return QStringLiteral(
+            "Uso: kuvora [OPÇÃO...]\n"
+            "     kuvora tel:NÚMERO\n"
+            "     kuvora --help | --version | --portas\n"
+            "Disca um número de telefone por um modem Hayes numa porta serial.\n"
+            "\n"
+            "  /p1 ... /p4      porta COM1 ... COM4 (COMn é /dev/ttyS(n-1), ou o que\n"
+            "                   kuvora/portas.conf der a ela; veja --portas)\n"
+            "  /p/dev/ttyACM0   o caminho de um dispositivo serial como porta\n"
+            "  /t0              discagem por pulso; /t e qualquer outro /t... é por tom\n"
+            "  /n NÚMERO        o número a discar (o argumento seguinte, inteiro)\n"
+            "  /a               disca logo ao iniciar\n"
+            "  tel:NÚMERO       um link tel: (RFC 3966), sozinho, põe o número no campo,\n"
+            "                   sem discar\n"
+            "  --portas         lista as portas COM, o dispositivo de cada uma e os\n"
+            "                   modems ligados, com a linha que dá um nome COM a cada um\n"
+            "                   em ~/.config/kuvora/portas.conf\n"
+            "  --help           mostra esta ajuda e sai\n"
+            "  --version        mostra a versão e sai\n"
+            "\n"
+            "tel:, --portas, --help e --version valem só sozinhos. Argumentos que não são\n"
+            "entendidos são ignorados.\n");
     }
     return std::nullopt;
 }
@@ -87,7 +95,15 @@ int run(int argc, char **argv)
     std::optional<WarmUp> warmUp;
     if (!start.autoDial)
         warmUp.emplace();
-    QApplication app(argc, argv);
+    // Qt gets the program's name only: the other arguments are a host's, and
+    // none of Qt's own options (-display, -platform, -qwindowgeometry,
+    // -reverse, -style...) may act on its user's text. Qt's settings still
+    // come from its environment variables (DISPLAY, QT_QPA_PLATFORM, ...).
+    // QApplication keeps a reference to its argc: both live as long as it.
+    int qtArgc = 1;
+    char programName[] = "kuvora";
+    char *qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
+    QApplication app(qtArgc, qtArgv);
     installSignalHandling();
     QApplication::setApplicationName(QStringLiteral("kuvora"));
     // No display name: Qt would append it to every caption ("Informação — Kuvora").

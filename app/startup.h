@@ -10,13 +10,14 @@ class QCoreApplication;
 
 namespace kuvora {
 
-// The command line after the program's name, decoded from the user's locale,
-// taken before Qt sees argv (Qt removes the options it knows, such as -style).
+// The command line after the program's name, decoded from the user's locale.
+// It is all the host's: Qt is given the program's name only.
 QStringList commandLineArguments(int argc, const char *const *argv);
 
 // What "--help", "--version" or "--portas" asks to print on standard output,
-// the first of them on the command line winning; nothing when none is there.
-// Only these exact words count, anywhere on the command line.
+// when it is the one argument; nothing otherwise. Only these exact words
+// count, and only alone: among a host's options they are ignored like any
+// other argument that is no option ("/n --help" puts "--help" in the field).
 std::optional<QString> informationText(const QStringList &arguments);
 
 // Qt's own texts (the text fields' menus and the like) in Brazilian
@@ -25,8 +26,8 @@ std::optional<QString> informationText(const QStringList &arguments);
 bool installQtTexts(QCoreApplication &app);
 
 // Brings up the application and its window and runs until the window closes;
-// or, for "--help", "--version" and "--portas", prints and returns at once, with no window
-// and no display needed.
+// or, for "--help", "--version" and "--portas" alone, prints and returns at
+// once, with no window and no display needed. No argument reaches Qt.
 int run(int argc, char **argv);
 
 } // namespace kuvora

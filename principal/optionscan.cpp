@@ -3,10 +3,6 @@
 
 #include "principal/teluri.h"
 
-namespace {
-
-// The argument list as the dialler's hosts build it: an empty argument is no
-// argument (the next one takes its place) and an argument is cut at the limit.
 QStringList argumentList(const QStringList &arguments)
 {
     QStringList list;
@@ -22,6 +18,8 @@ QStringList argumentList(const QStringList &arguments)
     return list;
 }
 
+namespace {
+
 QChar charAt(const QString &text, qsizetype i)
 {
     return i < text.size() ? text.at(i) : QChar();
@@ -33,14 +31,16 @@ StartOptions scanOptions(const QStringList &arguments)
 {
     StartOptions options;
     const QStringList list = argumentList(arguments);
+    // A tel: link comes alone, as the desktop hands it over; it only fills in
+    // the number, and the user still presses Enter. Anywhere else on a line
+    // it is a host's argument like any other.
+    if (list.size() == 1 && hasTelScheme(list.first())) {
+        if (const auto number = telephoneNumberFromUri(list.first()))
+            options.number = *number;
+        return options;
+    }
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QString &argument = list.at(i);
-        if (hasTelScheme(argument)) {
-            // A link only fills in the number: the user still presses Enter.
-            if (const auto number = telephoneNumberFromUri(argument))
-                options.number = *number;
-            continue;
-        }
         if (charAt(argument, 0) != u'/')
             continue;
         const QChar value = charAt(argument, 2);
@@ -48,7 +48,9 @@ StartOptions scanOptions(const QStringList &arguments)
         case u'p':
             if (value >= u'0' && value <= u'9')
                 options.port = StartOptions::Port{value.digitValue() - 1, {}};
-            else if (value == u'/')
+            else if (value == u'/' && argument.size() > 3)
+                // A device path: something after its first slash. "/p/"
+                // alone names no device, and changes nothing.
                 options.port = StartOptions::Port{-1, argument.mid(2)};
             break;
         case u't':

@@ -32,10 +32,18 @@ struct StartOptions
 // An argument keeps at most this many characters.
 inline constexpr qsizetype MaxArgumentLength = 4096;
 
+// The argument list as the dialler's hosts build it, from the arguments that
+// follow the program's name: an empty argument is no argument (the next one
+// takes its place) and an argument is cut at the limit.
+QStringList argumentList(const QStringList &arguments);
+
 // Reads "/p", "/t", "/n" and "/a" from the arguments that follow the
 // program's name. Only the second character chooses, in lower case; anything
-// that is not understood is passed over without a word. An argument that is a
-// tel: link sets the number, as "/n" would (see teluri.h).
+// that is not understood is passed over without a word. "/p/" followed by a
+// path (at least one character after that slash) sets the port box's text to
+// the path. A tel: link that is the only argument sets the number, as "/n"
+// would (see teluri.h); a tel: link among other arguments is ignored like any
+// other argument that is no option.
 StartOptions scanOptions(const QStringList &arguments);
 
 // The port box's entries, and what the layout gives the port box (the second

@@ -43,6 +43,9 @@ void TestOptionScan::options_data()
     QTest::newRow("/p and 3 apart") << L{"/p", "3"} << "COM2" << 1 << true << none << false;
     QTest::newRow("/p with a device path") << L{"/p/dev/ttyACM0"} << "/dev/ttyACM0" << -1 << true << none << false;
     QTest::newRow("later /p wins") << L{"/p/dev/ttyACM0", "/p3"} << "COM3" << 2 << true << none << false;
+    QTest::newRow("/p/ names no path") << L{"/p/"} << "COM2" << 1 << true << none << false;
+    QTest::newRow("/p/ keeps an earlier /p") << L{"/p3", "/p/"} << "COM3" << 2 << true << none << false;
+    QTest::newRow("/p/ keeps an earlier path") << L{"/p/dev/ttyS4", "/p/"} << "/dev/ttyS4" << -1 << true << none << false;
     QTest::newRow("/t0 is pulse") << L{"/t0"} << "COM2" << 1 << false << none << false;
     QTest::newRow("/t0x is pulse") << L{"/t0x"} << "COM2" << 1 << false << none << false;
     QTest::newRow("/t is tone") << L{"/t"} << "COM2" << 1 << true << none << false;
@@ -64,6 +67,16 @@ void TestOptionScan::options_data()
     QTest::newRow("/a anywhere") << L{"/a", "/p3", "/t0", "/n", "9"} << "COM3" << 2 << false << "9" << true;
     QTest::newRow("lone /, //p3, /x") << L{"/", "//p3", "/x"} << "COM2" << 1 << true << none << false;
     QTest::newRow("accented number") << L{"/n", "ÁÉ-123"} << "COM2" << 1 << true << "ÁÉ-123" << false;
+    // Our own words are a host's text like any other where they are not alone.
+    QTest::newRow("/n --version /a") << L{"/n", "--version", "/a"} << "COM2" << 1 << true << "--version" << true;
+    QTest::newRow("--help among options") << L{"/n", "5551234", "/a", "--help"} << "COM2" << 1 << true << "5551234" << true;
+    QTest::newRow("/n --portas") << L{"/n", "--portas"} << "COM2" << 1 << true << "--portas" << false;
+    QTest::newRow("Qt's options are a host's text") << L{"/n", "-display", "/a", "-platform", "/t0"} << "COM2" << 1 << false << "-display" << true;
+    QTest::newRow("/n tel: is verbatim") << L{"/n", "tel:5551234"} << "COM2" << 1 << true << "tel:5551234" << false;
+    QTest::newRow("tel: with /a is no link") << L{"tel:5551234", "/a"} << "COM2" << 1 << true << none << true;
+    QTest::newRow("tel: with /p3 is no link") << L{"/p3", "tel:5551234"} << "COM3" << 2 << true << none << false;
+    QTest::newRow("tel: alone") << L{"tel:5551234"} << "COM2" << 1 << true << "5551234" << false;
+    QTest::newRow("tel: alone among empty ones") << L{"", "tel:5551234", ""} << "COM2" << 1 << true << "5551234" << false;
     // clang-format on
 }
 

@@ -1,7 +1,8 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
-// What the real executable writes to its standard streams: the help and the
-// version with no display at all, and the one line on standard error that says
-// why a port did not open, with the port map read only for a COM name.
+// What the real executable writes to its standard streams: the help, the
+// version and the port listing with no display at all, and only when asked
+// for alone; and the one line on standard error that says why a port did not
+// open, with the port map read only for a COM name.
 #include "support/portstate.h"
 #include "support/pseudoterminal.h"
 #include "support/uucplockfile.h"
@@ -115,11 +116,16 @@ void TestProgramOutput::information_data()
     const QString version = QStringLiteral("Kuvora " KUVORA_VERSION "\n");
     QTest::newRow("--version") << L{"--version"} << version;
     QTest::newRow("--help") << L{"--help"} << help;
-    QTest::newRow("--help among options") << L{"/p3", "/n", "5551234", "--help", "/a"} << help;
-    QTest::newRow("the first one wins") << L{"--version", "--help"} << version;
     const QString ports = QStringLiteral("Portas COM e o dispositivo que cada uma abre:\n  COM1  /dev/ttyS0  ");
     QTest::newRow("--portas") << L{"--portas"} << ports;
-    QTest::newRow("--portas before --help") << L{"/p3", "--portas", "--help"} << ports;
+    QTest::newRow("empty arguments are none") << L{"", "--version", ""} << version;
+    // Not alone, they are a host's text: the program goes for its window,
+    // and with no display it prints nothing and fails.
+    const QString window;
+    QTest::newRow("--help among options") << L{"/p3", "/n", "5551234", "--help"} << window;
+    QTest::newRow("--version as /n's argument") << L{"/n", "--version"} << window;
+    QTest::newRow("two of them") << L{"--version", "--help"} << window;
+    QTest::newRow("--portas with an option") << L{"/p3", "--portas"} << window;
 }
 
 void TestProgramOutput::information()
@@ -137,6 +143,12 @@ void TestProgramOutput::information()
     kuvora.start(QStringLiteral(KUVORA_EXECUTABLE), arguments);
     QVERIFY2(kuvora.waitForFinished(ProcessTimeoutMs), "kuvora did not end");
     const QString out = QString::fromUtf8(kuvora.readAllStandardOutput());
+    if (startOfOutput.isEmpty()) {
+        QCOMPARE(out, QString());
+        QVERIFY(kuvora.exitStatus() != QProcess::NormalExit || kuvora.exitCode() != 0);
+        QVERIFY(kuvora.readAllStandardError().contains("display"));
+        return;
+    }
     QVERIFY2(out.startsWith(startOfOutput), qPrintable(out));
     if (startOfOutput.startsWith(u"Kuvora"))
         QCOMPARE(out, startOfOutput);

@@ -59,6 +59,9 @@ void TestStartValues::controlsAfterCreation_data()
     row("-p3 ignored", {"-p3"});
     row("tel: link", {"tel:+55-21-5555-1234"});
     row("tel: link, then /n", {"tel:5551234", "/n", "777"});
+    row("tel: link, then /a", {"tel:5551234", "/a"});
+    row("/p/", {"/p/"});
+    row("/p3, then /p/", {"/p3", "/p/"});
     row("/auto", {"/auto"});
     row("everything", {"/p3", "/t0", "/n", "5551234", "/a"});
     row("everything twice", {"/p3", "/t0", "/n", "1", "/a", "/p1", "/t1", "/n", "2", "/a"});

@@ -36,11 +36,12 @@ void TestTelUri::links_data()
     QTest::newRow("upper-case scheme") << L{"TEL:+1555"} << true << "+1555";
     QTest::newRow("mixed-case scheme") << L{"Tel:0800"} << true << "0800";
     QTest::newRow("// after the scheme") << L{"tel://+1555"} << true << "+1555";
-    QTest::newRow("later link wins") << L{"/n", "111", "tel:222"} << true << "222";
-    QTest::newRow("later /n wins") << L{"tel:222", "/n", "111"} << true << "111";
-    QTest::newRow("link as /n's argument") << L{"/n", "tel:+1555"} << true << "+1555";
-    QTest::newRow("invalid link after /n's argument") << L{"/n", "111", "tel:x"} << true << "111";
+    // A link counts only as the one argument, as the desktop hands it over.
+    QTest::newRow("link after /n's argument") << L{"/n", "111", "tel:222"} << true << "111";
+    QTest::newRow("link before /n") << L{"tel:222", "/n", "111"} << true << "111";
+    QTest::newRow("link as /n's argument, verbatim") << L{"/n", "tel:+1555"} << true << "tel:+1555";
     QTest::newRow("invalid link as /n's argument") << L{"/n", "tel:x"} << true << "tel:x";
+    QTest::newRow("empty arguments around a link") << L{"", "tel:+1555", ""} << true << "+1555";
 
     QTest::newRow("empty") << L{"tel:"} << false << none;
     QTest::newRow("+ alone") << L{"tel:+"} << false << none;
@@ -65,6 +66,8 @@ void TestTelUri::links_data()
     QTest::newRow("one slash") << L{"tel:/555"} << false << none;
     QTest::newRow("three slashes") << L{"tel:///555"} << false << none;
     QTest::newRow("no colon") << L{"tel+555"} << false << none;
+    QTest::newRow("two links") << L{"tel:111", "tel:222"} << false << none;
+    QTest::newRow("link and another argument") << L{"tel:111", "x"} << false << none;
     QTest::newRow("other schemes") << L{"callto:555", "sip:555@example.com", "xtel:555"} << false << none;
     // clang-format on
 }
