@@ -11,6 +11,9 @@ Usage:
   atspi_reader.py press SECONDS WINDOW BUTTON
                                         presses the push button of that name in
                                         the window, as a screen reader user does
+  atspi_reader.py text SECONDS WINDOW FIELD
+                                        prints the text of the text field of
+                                        that name in the window, as it is read
 
 SECONDS bounds the wait for the program to appear on the accessibility bus.
 Runs on Debian's system Python with python3-pyatspi.
@@ -88,6 +91,16 @@ def press(window_name, button_name, seconds):
     action.doAction(names.index("Press"))
 
 
+def field_text(window_name, field_name, seconds):
+    window = find_window(window_name, seconds)
+    field = pyatspi.findDescendant(
+        window, lambda o: o is not None and o.getRole() == pyatspi.ROLE_TEXT
+        and o.name == field_name)
+    if field is None:
+        sys.exit(f"no text field {field_name!r} in {window_name!r}")
+    print(text_of(field) or "")
+
+
 def follow(seconds):
     window = find_window(MAIN_WINDOW, seconds)
 
@@ -121,6 +134,8 @@ def main(argv):
         follow(int(argv[2]))
     elif len(argv) == 5 and argv[1] == "press":
         press(argv[3], argv[4], float(argv[2]))
+    elif len(argv) == 5 and argv[1] == "text":
+        field_text(argv[3], argv[4], float(argv[2]))
     else:
         sys.exit(__doc__)
 
