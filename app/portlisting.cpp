@@ -5,6 +5,7 @@
 #include "dial/portmap.h"
 #include "dial/portname.h"
 #include "dial/serialport.h"
+#include "principal/optionscan.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,8 @@ namespace {
 
 // The COM names a host reaches with "/p1" to "/p4".
 constexpr uint HostComNames = 4;
+// The COM name the port box starts on, which a start with no "/p" dials.
+constexpr uint StartComName = LayoutPortIndex + 1;
 
 QString local(const QByteArray &path)
 {
@@ -78,16 +81,27 @@ QString portListing(const dial::PortMap &map, const QList<dial::SerialLine> &lin
     }
     out += QStringLiteral("Linhas seriais encontradas:\n");
 
-    // A COM name to offer for each line that none reaches: the lowest one that
-    // is neither mapped nor the name of a serial line found here.
+    // A COM name to offer for each line that none reaches, among the names
+    // free to map: neither mapped nor the name of a serial line found here.
+    // The first such line gets the port box's starting entry when that one is
+    // free, since a start from the menu or a tel: link dials there; then the
+    // lowest free names from COM1 up.
     std::set<QByteArray> found;
     for (const dial::SerialLine &line : lines)
         found.insert(dial::followDeviceLinks(line.device));
-    uint offer = 0;
+    std::set<uint> offered;
+    const auto isFree = [&](uint n) {
+        return !map.device(n) && offered.count(n) == 0
+            && found.count(dial::followDeviceLinks(dial::legacyComDevice(n))) == 0;
+    };
     const auto nextFreeName = [&] {
-        do {
-            ++offer;
-        } while (map.device(offer) || found.count(dial::followDeviceLinks(dial::legacyComDevice(offer))) != 0);
+        uint offer = StartComName;
+        if (!isFree(offer)) {
+            offer = 1;
+            while (!isFree(offer))
+                ++offer;
+        }
+        offered.insert(offer);
         return offer;
     };
 

@@ -1,7 +1,9 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 // Which device a COM name opens: kuvora/portas.conf in the user's and the
 // system's configuration folders, read once, never written, its broken
-// entries skipped one by one; and a dial by a mapped COM name.
+// entries skipped one by one; a dial by a mapped COM name; and the lines that
+// "kuvora --portas" offers for portas.conf.
+#include "app/portlisting.h"
 #include "dial/dialprocedure.h"
 #include "dial/portmap.h"
 #include "dial/portname.h"
@@ -49,6 +51,8 @@ private slots:
     void comNamesThroughTheMap_data();
     void comNamesThroughTheMap();
     void dialByMappedName();
+    void offeredNames_data();
+    void offeredNames();
 };
 
 void TestPortMap::read_data()
@@ -188,6 +192,52 @@ void TestPortMap::dialByMappedName()
         // The map is read once per run of the program: a change now is not seen.
         QVERIFY(writeMap(user, "[portas]\nCOM3=/dev/null\n"));
     }
+}
+
+void TestPortMap::offeredNames_data()
+{
+    QTest::addColumn<QByteArray>("map");
+    QTest::addColumn<QStringList>("lines"); // serial lines found, in the order found
+    QTest::addColumn<QStringList>("offers");
+
+    using L = QStringList;
+    const QByteArray none;
+    // A start from the menu dials COM2: the first line that no name reaches is
+    // offered COM2 where COM2 is free to map; the others the lowest free names.
+    QTest::newRow("first line as COM2") << none << L{"/dev/ttyACM0", "/dev/ttyUSB0"}
+                                        << L{"COM2=/dev/ttyACM0", "COM1=/dev/ttyUSB0"};
+    QTest::newRow("three lines") << none << L{"/dev/ttyACM0", "/dev/ttyACM1", "/dev/ttyUSB0"}
+                                 << L{"COM2=/dev/ttyACM0", "COM1=/dev/ttyACM1", "COM3=/dev/ttyUSB0"};
+    QTest::newRow("COM1 mapped") << QByteArray("[portas]\nCOM1=/dev/kuvora-no-such-device\n")
+                                 << L{"/dev/ttyACM0", "/dev/ttyUSB0"} << L{"COM2=/dev/ttyACM0", "COM3=/dev/ttyUSB0"};
+    QTest::newRow("COM2 mapped") << QByteArray("[portas]\nCOM2=/dev/kuvora-no-such-device\n")
+                                 << L{"/dev/ttyACM0", "/dev/ttyUSB0"} << L{"COM1=/dev/ttyACM0", "COM3=/dev/ttyUSB0"};
+    QTest::newRow("COM2 is a line found") << none << L{"/dev/ttyACM0", "/dev/ttyS1"} << L{"COM1=/dev/ttyACM0"};
+    QTest::newRow("first line reached by a mapped name") << QByteArray("[portas]\nCOM3=/dev/ttyACM0\n")
+                                                         << L{"/dev/ttyACM0", "/dev/ttyUSB0"} << L{"COM2=/dev/ttyUSB0"};
+}
+
+void TestPortMap::offeredNames()
+{
+    QFETCH(QByteArray, map);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, offers);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeMap(dir.path(), map));
+    const dial::PortMap portMap = dial::PortMap::read({dir.path()}, [](const QString &line) { QFAIL(qPrintable(line)); });
+    QList<dial::SerialLine> found;
+    for (const QString &device : std::as_const(lines))
+        found.append(dial::SerialLine{QFile::encodeName(device), {}, {}, {}, {}, {}, {}, {}});
+
+    const QString listing = kuvora::portListing(portMap, found);
+    // The lines to copy come last, under "[portas]".
+    const qsizetype section = listing.lastIndexOf(QStringLiteral("\n[portas]\n"));
+    QVERIFY2(section >= 0, qPrintable(listing));
+    QCOMPARE(listing.sliced(section + 10).split(u'\n', Qt::SkipEmptyParts), offers);
+    for (const QString &offer : std::as_const(offers))
+        QVERIFY2(listing.contains(QStringLiteral("nenhum nome COM a abre; para isso: ") + offer), qPrintable(listing));
 }
 
 QTEST_GUILESS_MAIN(TestPortMap)

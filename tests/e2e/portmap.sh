@@ -8,7 +8,9 @@
 # each; kuvora/portas.conf maps COM names, the user's over the system's, and
 # skips its broken entries one by one; and a host's "/p3 /n 5551234 /a"
 # dials whatever COM3 is mapped to: the fake modem, and a virtual modem on a
-# plain pseudo-terminal.
+# plain pseudo-terminal. The modem found first is offered COM2, and with that
+# one line copied into portas.conf a start from the menu (a tel: link, no /p)
+# dials it on Enter.
 #
 # Usage: portmap.sh KUVORA VMODEM USBMODEMS DESCRIPTION
 
@@ -71,10 +73,19 @@ has_line "    driver: ftdi_sio"
 has_line "    USB 0403:6001, fabricante: Future Technology Devices International, Ltd, modelo: FT232 Serial (UART) IC"
 has_line "  COM3  /dev/ttyS2  ausente"
 has_line "[portas]"
-has_line "COM1=$acm_id"
-has_line "COM2=$usb_id"
+# The modem found first gets COM2, where a start from the menu dials.
+has_line "COM2=$acm_id"
+has_line "COM1=$usb_id"
 warnings 0
 [[ ! -s $acm_raw && ! -s $usb_raw ]] || fail "--portas wrote to a device"
+cp "$out" "$e2e_dir/portas-first.log"
+
+# With COM2 taken by the map, the lowest free names.
+printf '[portas]\nCOM2=/dev/ttyS7\n' >"$user_map"
+portas
+has_line "COM1=$acm_id"
+has_line "COM3=$usb_id"
+lacks '^COM2='
 
 # The user's map over the system's, name by name; broken entries skipped
 # with one warning each, and the good ones around them still hold.
@@ -123,6 +134,29 @@ autodial() { # RAW WRAPPER...
 
 printf '[portas]\nCOM3=%s\n' "$acm_id" >"$user_map"
 autodial "$acm_raw" umockdev-wrapper
+[[ ! -s $usb_raw ]] || fail "the dial wrote to the other device"
+
+# Started as the menu or a tel: link starts it, with no /p, after the one
+# line that --portas offered for the modem is copied into portas.conf: Enter
+# dials the modem.
+{
+    echo '[portas]'
+    grep -x "COM2=.*" "$e2e_dir/portas-first.log"
+} >"$user_map"
+e2e_start_openbox
+e2e_spawn kuvora umockdev-wrapper "$kuvora" tel:5551234
+kuvora_pid=$e2e_pid
+main=$(e2e_wait_window '^Kuvora$')
+e2e_focus "$main"
+e2e_key Return
+prompt=$(e2e_wait_window '^Informa.*o$')
+# After the bytes of the dial by COM3 above.
+first_dial='ATDT5551234\r\n<cr>\000ATH\000'
+e2e_expect_bytes "$acm_raw" "$first_dial"'ATDT5551234\r\n' "the dial command on the modem offered as COM2"
+e2e_focus "$prompt"
+e2e_key Return
+e2e_expect_bytes "$acm_raw" "$first_dial$first_dial" "the whole dial on the modem offered as COM2"
+e2e_stop "$kuvora_pid"
 [[ ! -s $usb_raw ]] || fail "the dial wrote to the other device"
 
 e2e_start_vmodem "$vmodem"
