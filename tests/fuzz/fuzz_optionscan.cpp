@@ -35,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     FUZZ_REQUIRE(options.autoDial == anyStartsWith(arguments, u"/a"));
     FUZZ_REQUIRE(options.tone.has_value() == anyStartsWith(arguments, u"/t"));
-    if (!anyStartsWith(arguments, u"/n") && !anyStartsWith(arguments, u"tel:", Qt::CaseInsensitive))
+    // A tel: link counts only as the one argument.
+    const bool lonelyLink = withoutEmpty.size() == 1 && withoutEmpty.first().startsWith(u"tel:", Qt::CaseInsensitive);
+    if (!anyStartsWith(arguments, u"/n") && !lonelyLink)
         FUZZ_REQUIRE(!options.number);
 
     if (options.port) {
@@ -43,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             FUZZ_REQUIRE(options.port->index >= -1 && options.port->index <= 8);
         } else {
             FUZZ_REQUIRE(options.port->index == -1);
-            FUZZ_REQUIRE(options.port->path.startsWith(u'/'));
+            // Something after its first slash: "/p/" names no path.
+            FUZZ_REQUIRE(options.port->path.startsWith(u'/') && options.port->path.size() >= 2);
             FUZZ_REQUIRE(options.port->path.size() <= MaxArgumentLength);
             FUZZ_REQUIRE(!endsInsidePair(options.port->path));
         }
