@@ -5,6 +5,7 @@
 #include "flat/fixedtext.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -54,11 +55,17 @@ FlatComboBox::FlatComboBox(QWidget *parent)
     clearEditorBase(edit);
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textEdited, this, &FlatComboBox::userChanged);
-    connect(this, &QComboBox::activated, this, &FlatComboBox::userChanged);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        // An entry that the keys have taken already is no second change.
+        if (index != takenByKeys)
+            Q_EMIT userChanged();
+        takenByKeys = -1;
+    });
 
     // The open list is a window of its own: the release that ends the click
-    // which opened it goes there.
+    // which opened it goes there, and the keys go to its view.
     view()->window()->installEventFilter(this);
+    view()->installEventFilter(this);
 
     // The text and the open list, both on the fixed field colour.
     flat::useFixedTextColours(this);
@@ -72,6 +79,7 @@ void FlatComboBox::showPopup()
     // The whole list shows at once, never a scroll bar.
     if (maxVisibleItems() < count())
         setMaxVisibleItems(count());
+    takenByKeys = -1;
     QComboBox::showPopup();
     update();
 }
@@ -120,7 +128,54 @@ bool FlatComboBox::eventFilter(QObject *watched, QEvent *event)
         openingClick = false;
         return true;
     }
+    if (watched == view() && event->type() == QEvent::KeyPress
+        && moveInOpenList(static_cast<const QKeyEvent &>(*event)))
+        return true;
     return QComboBox::eventFilter(watched, event);
+}
+
+bool FlatComboBox::moveInOpenList(const QKeyEvent &key)
+{
+    // Alt with Up or Down closes the list (the list's own handling).
+    if (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    const int last = count() - 1;
+    if (last < 0)
+        return false;
+    // From the entry the list shows as current: the one taken last, or the
+    // one the pointer has moved to since.
+    const QModelIndex shown = view()->currentIndex();
+    const int from = shown.isValid() ? shown.row() : currentIndex();
+    int to;
+    switch (key.key()) {
+    case Qt::Key_Up:
+        to = from < 0 ? last : qMax(0, from - 1);
+        break;
+    case Qt::Key_Down:
+        to = qMin(last, from + 1);
+        break;
+    case Qt::Key_Home:
+    case Qt::Key_PageUp: // the whole list shows: a page is all of it
+        to = 0;
+        break;
+    case Qt::Key_End:
+    case Qt::Key_PageDown:
+        to = last;
+        break;
+    default:
+        return false;
+    }
+    const QModelIndex entry = model()->index(to, modelColumn(), rootModelIndex());
+    view()->setCurrentIndex(entry);
+    const bool changed = to != currentIndex() || currentText() != itemText(to);
+    setCurrentIndex(to);
+    takenByKeys = to;
+    // The whole text is the entry's: typed text after it would be appended.
+    if (lineEdit())
+        lineEdit()->setText(itemText(to));
+    if (changed)
+        Q_EMIT userChanged();
+    return true;
 }
 
 void FlatComboBox::mousePressEvent(QMouseEvent *event)

@@ -87,6 +87,8 @@ private Q_SLOTS:
 
     void comboUserChanged_data();
     void comboUserChanged();
+    void comboListKeysTakeTheEntry_data();
+    void comboListKeysTakeTheEntry();
     void comboEnterAddsNoEntry_data();
     void comboEnterAddsNoEntry();
     void comboIndexOutOfRangeEmptiesText_data();
@@ -269,6 +271,65 @@ void TestFlatWidgets::comboUserChanged()
 
     QCOMPARE(porta->currentText(), text);
     QCOMPARE(spy.count(), userChanges);
+}
+
+// Keys in the open list move the selection and the box's text at once; a
+// hovered entry is only highlighted, and the next key moves on from it.
+void TestFlatWidgets::comboListKeysTakeTheEntry_data()
+{
+    QTest::addColumn<QString>("startText"); // typed over COM2's text, or empty for COM2
+    QTest::addColumn<int>("hovered");       // the entry the pointer highlights first, or -1
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("userChanges");
+
+    using L = QList<int>;
+    QTest::newRow("Down") << QString() << -1 << L{Qt::Key_Down} << "COM3" << 1;
+    QTest::newRow("Up") << QString() << -1 << L{Qt::Key_Up} << "COM1" << 1;
+    QTest::newRow("Up at the first stays") << QString() << -1 << L{Qt::Key_Up, Qt::Key_Up} << "COM1" << 1;
+    QTest::newRow("Down at the last stays") << QString() << -1 << L{Qt::Key_End, Qt::Key_Down} << "COM4" << 1;
+    QTest::newRow("Home") << QString() << -1 << L{Qt::Key_Home} << "COM1" << 1;
+    QTest::newRow("End") << QString() << -1 << L{Qt::Key_End} << "COM4" << 1;
+    QTest::newRow("PageDown") << QString() << -1 << L{Qt::Key_PageDown} << "COM4" << 1;
+    QTest::newRow("PageUp") << QString() << -1 << L{Qt::Key_PageUp} << "COM1" << 1;
+    QTest::newRow("Down, Down, Up") << QString() << -1 << L{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << "COM3" << 3;
+    QTest::newRow("a typed port, Down") << "/dev/ttyUSB0" << -1 << L{Qt::Key_Down} << "COM3" << 1;
+    QTest::newRow("a typed port, Home on its entry") << "COM1x" << -1 << L{Qt::Key_Up} << "COM1" << 1;
+    QTest::newRow("hovered only") << QString() << 3 << L{} << "COM2" << 0;
+    QTest::newRow("hovered, then Up") << QString() << 3 << L{Qt::Key_Up} << "COM3" << 1;
+}
+
+void TestFlatWidgets::comboListKeysTakeTheEntry()
+{
+    QFETCH(QString, startText);
+    QFETCH(int, hovered);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, text);
+    QFETCH(int, userChanges);
+
+    FlatComboBox *porta = panel->porta;
+    if (!startText.isEmpty())
+        porta->setEditText(startText);
+    porta->setFocus(Qt::OtherFocusReason);
+    porta->showPopup();
+    QTRY_VERIFY(porta->isPopupOpen());
+    QSignalSpy spy(porta, &FlatComboBox::userChanged);
+    QAbstractItemView *view = porta->view();
+    if (hovered >= 0)
+        view->setCurrentIndex(porta->model()->index(hovered, 0));
+    for (int key : keys) {
+        QTest::keyClick(view, Qt::Key(key));
+        // At once, with the list still open.
+        QVERIFY(porta->isPopupOpen());
+        QCOMPARE(porta->currentText(), view->currentIndex().data().toString());
+        QCOMPARE(porta->currentIndex(), view->currentIndex().row());
+    }
+    QCOMPARE(porta->currentText(), text);
+    QCOMPARE(porta->lineEdit()->text(), text);
+    QCOMPARE(spy.count(), userChanges);
+    // Closing the list keeps it.
+    porta->hidePopup();
+    QCOMPARE(porta->currentText(), text);
 }
 
 void TestFlatWidgets::comboEnterAddsNoEntry_data()
