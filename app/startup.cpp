@@ -7,6 +7,7 @@
 #include "dial/dialprocedure.h"
 #include "dial/portdiscovery.h"
 #include "dial/portmap.h"
+#include "principal/artwork.h"
 #include "principal/optionscan.h"
 #include "principal/tkuvora1.h"
 
@@ -119,15 +120,14 @@ int run(int argc, char **argv)
         earlyDial = dial::startDial(start.dialRequest());
 
     installQtTexts(app);
+    // Every window of the program carries its icon: an auto-dial's prompt
+    // comes up before the main window, and alone.
+    QApplication::setWindowIcon(artwork::mainIcon());
 
     if (warmUp)
         warmUp->waitForFonts();
-    // One face for all that the program shows, its popups and message boxes
-    // included, at the system's size: each other face would be loaded and
-    // laid out in as well.
-    QFont font = QApplication::font();
-    font.setFamilies(Tkuvora1::windowFont().families());
-    QApplication::setFont(font);
+    // The window has its own face; its boxes and its menu are the desktop's
+    // and keep the desktop's fonts.
 
     Tkuvora1 kuvora1(arguments);
     if (earlyDial)

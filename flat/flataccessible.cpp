@@ -42,9 +42,16 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (t != QAccessible::Name || !list || row >= list->count())
+        if (!list || row >= list->count())
             return QString();
-        return list->items().at(row);
+        switch (t) {
+        case QAccessible::Name:
+            return list->items().at(row);
+        case QAccessible::Description:
+            return list->itemDescription(row);
+        default:
+            return QString();
+        }
     }
 
     void setText(QAccessible::Text, const QString &) override {}
@@ -117,6 +124,8 @@ FlatListBoxAccessible::FlatListBoxAccessible(FlatListBox *list)
                          [this](int row) { currentRowChanged(row); }),
         QObject::connect(list, &FlatListBox::topRowChanged, list,
                          [this](int row) { topRowChanged(row); }),
+        QObject::connect(list, &FlatListBox::itemDetailChanged, list,
+                         [this](int row) { notify(row, QAccessible::DescriptionChanged); }),
     };
 }
 

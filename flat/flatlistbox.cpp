@@ -5,11 +5,13 @@
 #include "flat/colours.h"
 #include "flat/fixedtext.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QTimerEvent>
+#include <QToolTip>
 #include <QWheelEvent>
 
 namespace {
@@ -56,13 +58,72 @@ void FlatListBox::changeLines()
 void FlatListBox::clear()
 {
     lines.clear();
+    details.clear();
     changeLines();
 }
 
 void FlatListBox::addItem(const QString &line)
 {
     lines.append(line);
+    details.append(QString());
     changeLines();
+}
+
+void FlatListBox::setItemDetail(int row, const QString &detail)
+{
+    if (row < 0 || row >= count() || details.at(row) == detail)
+        return;
+    details[row] = detail;
+    Q_EMIT itemDetailChanged(row);
+}
+
+QString FlatListBox::itemDetail(int row) const
+{
+    return row >= 0 && row < count() ? details.at(row) : QString();
+}
+
+QString FlatListBox::itemDescription(int row) const
+{
+    if (row < 0 || row >= count())
+        return QString();
+    const QString &detail = details.at(row);
+    return detail.isEmpty() ? QString() : lines.at(row) + QLatin1Char('\n') + detail;
+}
+
+bool FlatListBox::lineCutOff(int row) const
+{
+    const int room = rowRect(0).width() - TextIndent;
+    return fontMetrics().horizontalAdvance(lines.at(row)) > room;
+}
+
+QString FlatListBox::itemToolTip(int row) const
+{
+    if (row < 0 || row >= count() || (details.at(row).isEmpty() && !lineCutOff(row)))
+        return QString();
+    // As rich text, so that a long reason is wrapped, not drawn off the
+    // screen; its blanks kept as they are in the line.
+    QString html = QStringLiteral("<p style=\"white-space:pre-wrap\">") + lines.at(row).toHtmlEscaped();
+    if (!details.at(row).isEmpty())
+        html += QStringLiteral("<br>") + details.at(row).toHtmlEscaped();
+    return html + QStringLiteral("</p>");
+}
+
+bool FlatListBox::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const int line = lineAt(help->pos());
+    const QString tip = itemToolTip(line);
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    // Up while the pointer stays on that line's row.
+    const QRect row = rowRect(line - top);
+    QToolTip::showText(help->globalPos(), tip, this, row);
+    return true;
 }
 
 bool FlatListBox::canScrollUp() const

@@ -23,6 +23,18 @@ public:
     QStringList items() const { return lines; }
     int count() const { return int(lines.size()); }
 
+    // More about a line than the line says (for a failure, its reason): the
+    // line's tooltip shows it under the line, and a screen reader gets both
+    // as the line's description. Goes with the line.
+    void setItemDetail(int row, const QString &detail);
+    QString itemDetail(int row) const;
+    // What the tooltip over a line shows: the line whole, and its detail.
+    // Empty where it would say nothing that the row does not show.
+    QString itemToolTip(int row) const;
+    // For a line with a detail, the line whole and its detail, one under the
+    // other (the tooltip's text); empty for others, whose text says it all.
+    QString itemDescription(int row) const;
+
     int topRow() const { return top; }
     void setTopRow(int row);          // clamped to the lines there are
     bool canScrollUp() const;
@@ -41,10 +53,12 @@ public:
 
 Q_SIGNALS:
     void itemsChanged();
+    void itemDetailChanged(int row);
     void topRowChanged(int row);
     void currentRowChanged(int row);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -62,7 +76,10 @@ private:
     QRect stripRect(Strip strip) const;
     void changeLines();
 
+    bool lineCutOff(int row) const;
+
     QStringList lines;
+    QStringList details; // one for each line, most of them empty
     int top = 0;
     int current = -1;
 

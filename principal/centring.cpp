@@ -3,13 +3,23 @@
 
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 void centreOnScreen(QWidget &window)
 {
     const QScreen *screen = window.screen();
     if (!screen)
         return;
+    // Once a window manager has framed the window, the frame is what is
+    // centred, its title bar included; before, there is only the window.
+    const QWindow *handle = window.windowHandle();
+    const QMargins frame = handle && window.isVisible() ? handle->frameMargins() : QMargins();
     const QRect area = screen->geometry();
-    const QSize outer = window.frameGeometry().size();
-    window.move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    const QSize outer = window.size().grownBy(frame);
+    const QPoint corner(area.x() + (area.width() - outer.width()) / 2,
+                        area.y() + (area.height() - outer.height()) / 2);
+    if (frame.isNull())
+        window.move(corner);
+    else
+        window.windowHandle()->setFramePosition(corner);
 }

@@ -5,5 +5,6 @@ class QWidget;
 
 // Places a top-level widget, frame included, in the middle of its screen:
 // left = (screen width - width) div 2, top likewise. The main window and the
-// boxes it puts up are all placed so.
+// boxes it puts up are all placed so. A window manager frames a window only
+// once it is shown: call again when it has (see InformationBox).
 void centreOnScreen(QWidget &window);

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QWindow>
 
 namespace {
 
@@ -40,6 +41,14 @@ bool InformationBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (ofHeldKey(event))
         return true;
+    // By the first expose the window manager has framed the box, and the
+    // frame is known: its title bar would otherwise hang above the middle.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !centredByFrame
+        && windowHandle()->isExposed()) {
+        centredByFrame = true;
+        if (!windowHandle()->frameMargins().isNull())
+            centreOnScreen(*this);
+    }
     return QMessageBox::eventFilter(watched, event);
 }
 
@@ -65,4 +74,6 @@ void InformationBox::showEvent(QShowEvent *event)
     // The box takes its final size here.
     QMessageBox::showEvent(event);
     centreOnScreen(*this);
+    if (QWindow *handle = windowHandle())
+        handle->installEventFilter(this);
 }

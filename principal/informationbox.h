@@ -24,11 +24,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    // The keys of the box's button, which has the focus.
+    // The keys of the box's button, which has the focus; and the box's
+    // window, first shown.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool ofHeldKey(QEvent *event) const;
 
     HeldKey *heldKey;
+    // Centred again by its frame, once the window manager has framed it.
+    bool centredByFrame = false;
 };

@@ -115,7 +115,9 @@ Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
     Discar->setIcon(artwork::dialIcon());
     Discar->setIconSize(artwork::DialGlyphSize);
     Sairbt->setIcon(artwork::closeIcon());
-    setWindowIcon(artwork::mainIcon());
+    // The application's icon, where start-up has set it; else the window's own.
+    if (QApplication::windowIcon().isNull())
+        setWindowIcon(artwork::mainIcon());
 
     Status->addItem(QStringLiteral("Status"));
     nameControlsForAssistiveTech(ui);
@@ -185,6 +187,11 @@ void Tkuvora1::setVisible(bool visible)
         centreOnScreen(*this);
     }
     QWidget::setVisible(visible);
+    // Presses come to the window before any of its controls.
+    if (QWindow *handle = windowHandle(); handle && !watchingPresses) {
+        watchingPresses = true;
+        handle->installEventFilter(this);
+    }
 }
 
 void Tkuvora1::FormShow()
@@ -226,7 +233,7 @@ void Tkuvora1::keyPressEvent(QKeyEvent *event)
     // The rest of a held key's press goes nowhere. Qt keeps input away from
     // a window that a modal box blocks; keys sent straight to its controls
     // must not get round that either.
-    if (dialKey.belongsToHold(*event) || blockedByModal() || FormKeyDown(*event)) {
+    if (dialKey.belongsToHold(*event) || blockedByModal() || FormKeyDown(*event) || menuKey(*event)) {
         event->accept();
         return;
     }
@@ -261,19 +268,37 @@ bool Tkuvora1::eventFilter(QObject *watched, QEvent *event)
         && (watched == telefone || watched == porta || watched == porta->view())
         && dialKey.belongsToHold(static_cast<const QKeyEvent &>(*event)))
         return true;
+    // A context menu asked for with the keyboard is the picture's (see
+    // menuKey()), not the text-editing menu of the number field or the port box.
+    if (type == QEvent::ContextMenu && (watched == telefone || watched == porta)
+        && static_cast<const QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard)
+        return true;
     if (watched == telefone) {
         if (type == QEvent::KeyPress) {
             const auto &key = static_cast<const QKeyEvent &>(*event);
-            return blockedByModal() || FormKeyDown(key) || telefoneKeyPress(key);
+            return blockedByModal() || FormKeyDown(key) || menuKey(key) || telefoneKeyPress(key);
         }
         if (type == QEvent::MouseMove && !blockedByModal())
             telefoneMouseMove();
     } else if (watched == porta) {
         // Its editor would take Enter first as the end of an edit, and pick
         // the entry that the text names.
-        if (type == QEvent::KeyPress)
-            return blockedByModal() || FormKeyDown(static_cast<const QKeyEvent &>(*event));
+        if (type == QEvent::KeyPress) {
+            const auto &key = static_cast<const QKeyEvent &>(*event);
+            return blockedByModal() || FormKeyDown(key) || menuKey(key);
+        }
+    } else if (watched == windowHandle()) {
+        if (type == QEvent::MouseButtonPress)
+            keepFocusFromOtherButtons(static_cast<const QMouseEvent &>(*event));
     } else if (watched == porta->view()) {
+        // The dial button's access key dials from anywhere in the window, the
+        // open list included: a shortcut of the window does not reach the
+        // list, which is a window of its own.
+        if (type == QEvent::KeyPress && isDialAccessKey(static_cast<const QKeyEvent &>(*event))) {
+            porta->hidePopup();
+            Discar->click();
+            return true;
+        }
         // Esc and Enter come to FormKeyDown as key presses: not as shortcuts
         // to the list, which would take its highlighted entry.
         if (type == QEvent::ShortcutOverride && isFormKey(static_cast<const QKeyEvent &>(*event))) {
@@ -407,8 +432,59 @@ void Tkuvora1::contextMenuEvent(QContextMenuEvent *event)
 {
     // What reaches the window lands on the picture: requests over the picture
     // itself and those that the radio buttons and the status list pass on.
+    // One asked for with the keyboard is served by menuKey(), at the key.
     if (event->reason() == QContextMenuEvent::Mouse && Image1PopupMenu)
         Image1PopupMenu->popup(event->globalPos());
+}
+
+bool Tkuvora1::menuKey(const QKeyEvent &key)
+{
+    const auto mods = key.modifiers() & ~Qt::KeypadModifier;
+    const bool menu = (key.key() == Qt::Key_Menu && mods == Qt::NoModifier)
+        || (key.key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
+    if (!menu)
+        return false;
+    // The keyboard's way to the About box: the picture's menu, attached or
+    // not, at the middle of the picture, its one entry chosen as a
+    // keyboard-opened menu has it.
+    if (!key.isAutoRepeat() && isActiveWindow() && !QApplication::activePopupWidget()) {
+        PopupMenu1->popup(Image1->mapToGlobal(Image1->rect().center()));
+        PopupMenu1->setActiveAction(Sobre1);
+    }
+    return true;
+}
+
+bool Tkuvora1::isDialAccessKey(const QKeyEvent &key) const
+{
+    const auto mods = key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    return mods == Qt::AltModifier && QKeySequence(key.key() | Qt::AltModifier) == QKeySequence::mnemonic(Discar->text());
+}
+
+void Tkuvora1::keepFocusFromOtherButtons(const QMouseEvent &press)
+{
+    // Qt gives the focus for a press of any button; only a left click gives
+    // it to the radio buttons and the status list. Held from them for the
+    // press of another button, given back once that press is handled.
+    if (press.button() == Qt::LeftButton)
+        return;
+    for (QWidget *w = childAt(mapFromGlobal(press.globalPosition().toPoint())); w && w != this;
+         w = w->parentWidget()) {
+        if (w != Tom && w != Pulso && w != Status)
+            continue;
+        const Qt::FocusPolicy policy = w->focusPolicy();
+        if (!(policy & Qt::ClickFocus))
+            return;
+        w->setFocusPolicy(Qt::FocusPolicy(policy & ~Qt::ClickFocus));
+        QMetaObject::invokeMethod(
+            w,
+            [w, policy] {
+                // Unless it has become another control's meanwhile.
+                if (!(w->focusPolicy() & Qt::ClickFocus))
+                    w->setFocusPolicy(policy);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
 }
 
 void Tkuvora1::Sobre1Click()
@@ -447,6 +523,20 @@ void Tkuvora1::openFailed(const QString &portName, const QByteArray &device, con
 {
     // Started from a terminal, the user also learns which device and why.
     dial::printOpenFailure(portName, device, why);
+    // And in the window, from the failure line's tooltip and what a screen
+    // reader says of it: the same reason, without the program's name in front.
+    QString reason = dial::openFailureLine(portName, device, why);
+    const QString prefix = QStringLiteral("kuvora: ");
+    if (reason.startsWith(prefix))
+        reason.remove(0, prefix.size());
+    if (!reason.isEmpty())
+        reason[0] = reason[0].toUpper();
+    for (int row = Status->count() - 1; row >= 0; --row) {
+        if (Status->items().at(row) == dial::TextOpenFailed) {
+            Status->setItemDetail(row, reason);
+            break;
+        }
+    }
 }
 
 void Tkuvora1::portStalled(const QByteArray &device)

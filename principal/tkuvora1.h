@@ -88,6 +88,11 @@ private:
     void portaChange();
     void Sobre1Click();
 
+    // The Menu key and Shift+F10: the picture's menu. True for those keys.
+    bool menuKey(const QKeyEvent &key);
+    bool isDialAccessKey(const QKeyEvent &key) const;
+    void keepFocusFromOtherButtons(const QMouseEvent &press);
+
     bool inDragBand(QPoint windowPoint) const;
     bool blockedByModal() const;
     void showInformation(const QString &text);
@@ -124,4 +129,5 @@ private:
     bool autoDial = false;
     std::optional<dial::StartedDial> startedDial;
     bool shownOnce = false;
+    bool watchingPresses = false;
 };
