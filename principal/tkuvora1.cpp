@@ -448,7 +448,7 @@ bool Tkuvora1::menuKey(const QKeyEvent &key)
     // not, at the middle of the picture, its one entry chosen as a
     // keyboard-opened menu has it.
     if (!key.isAutoRepeat() && isActiveWindow() && !QApplication::activePopupWidget()) {
-        PopupMenu1->popup(Image1->mapToGlobal(Image1->rect().center()));
+        PopupMenu1->popup(Image1->mapToGlobal(QPoint(Image1->width() / 2, Image1->height() / 2)));
         PopupMenu1->setActiveAction(Sobre1);
     }
     return true;

@@ -15,6 +15,15 @@ Usage:
                                         prints the text of the text field of
                                         that name in the window, as it is read
 
+  atspi_reader.py tooltip SECONDS       prints the text of the program's tooltip
+                                        once one shows
+  atspi_reader.py descriptions SECONDS WINDOW LIST
+                                        prints each item of the list of that
+                                        name in the window, with its description
+  atspi_reader.py menu SECONDS          waits for a menu item of the program to
+                                        take the focus, then prints its menu as
+                                        a screen reader learns it
+
 SECONDS bounds the wait for the program to appear on the accessibility bus.
 Runs on Debian's system Python with python3-pyatspi.
 """
@@ -101,6 +110,59 @@ def field_text(window_name, field_name, seconds):
     print(text_of(field) or "")
 
 
+def application(seconds):
+    deadline = time.monotonic() + seconds
+    while True:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == APPLICATION:
+                return app
+        if time.monotonic() > deadline:
+            sys.exit(f"{APPLICATION!r} is not on the accessibility bus")
+        time.sleep(0.1)
+
+
+def tooltip(seconds):
+    deadline = time.monotonic() + seconds
+    while True:
+        for window in application(seconds):
+            if window is not None and window.getRole() == pyatspi.ROLE_TOOL_TIP \
+                    and window.getState().contains(pyatspi.STATE_SHOWING):
+                print(window.name)
+                return
+        if time.monotonic() > deadline:
+            sys.exit("no tooltip of the program showed")
+        time.sleep(0.1)
+
+
+def descriptions(window_name, list_name, seconds):
+    window = find_window(window_name, seconds)
+    found = pyatspi.findDescendant(
+        window, lambda o: o is not None and o.getRole() == pyatspi.ROLE_LIST and o.name == list_name)
+    if found is None:
+        sys.exit(f"no list {list_name!r} in {window_name!r}")
+    for item in found:
+        print(f'{describe(item)}: {item.description!r}')
+
+
+def menu(seconds):
+    application(seconds)
+
+    def on_event(event):
+        source = event.source
+        if source is None or source.getRole() != pyatspi.ROLE_MENU_ITEM or not event.detail1:
+            return
+        owner = source.parent
+        if owner is None:
+            sys.exit("the focused menu item has no menu")
+        show(owner)
+        pyatspi.Registry.stop()
+
+    pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused")
+    print("ready", flush=True)
+    GLib.timeout_add_seconds(seconds, pyatspi.Registry.stop)
+    pyatspi.Registry.start()
+
+
 def follow(seconds):
     window = find_window(MAIN_WINDOW, seconds)
 
@@ -132,6 +194,12 @@ def main(argv):
         show(find_window(argv[3], float(argv[2])))
     elif len(argv) == 3 and argv[1] == "follow":
         follow(int(argv[2]))
+    elif len(argv) == 3 and argv[1] == "tooltip":
+        tooltip(float(argv[2]))
+    elif len(argv) == 5 and argv[1] == "descriptions":
+        descriptions(argv[3], argv[4], float(argv[2]))
+    elif len(argv) == 3 and argv[1] == "menu":
+        menu(int(argv[2]))
     elif len(argv) == 5 and argv[1] == "press":
         press(argv[3], argv[4], float(argv[2]))
     elif len(argv) == 5 and argv[1] == "text":
