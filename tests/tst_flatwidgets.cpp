@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 #include <memory>
 
@@ -101,6 +102,8 @@ private Q_SLOTS:
     void listStripRepeatsWhileHeld();
     void listChangeKeepsTopClearsSelection_data();
     void listChangeKeepsTopClearsSelection();
+    void listLineTips_data();
+    void listLineTips();
     void listRowClickSelects_data();
     void listRowClickSelects();
 
@@ -562,6 +565,53 @@ void TestFlatWidgets::listChangeKeepsTopClearsSelection()
     QVERIFY(below >= 1);
     QTest::mouseClick(list, Qt::LeftButton, {}, list->topStripRect().center());
     QCOMPARE(list->topRow(), below - 1);
+}
+
+// What the tooltip over a line and a screen reader tell of it beyond its row.
+void TestFlatWidgets::listLineTips_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("tip"); // the tooltip as plain text; empty: none
+    QTest::addColumn<QString>("description");
+
+    const QString failed = QStringLiteral("Não foi possível abrir a porta selecionada.");
+    const QString why = QStringLiteral("Não foi possível abrir /dev/ttyS1: permissão negada");
+    const QString command = QStringLiteral("ATDT0800  555 1234 & 9876 5432 1010 2020");
+    QTest::newRow("a line that fits") << "Discando..." << QString() << QString() << QString();
+    QTest::newRow("a line cut off") << command << QString() << command << QString();
+    QTest::newRow("a line with a reason") << failed << why << failed + "\n" + why << failed + "\n" + why;
+    QTest::newRow("a short line with a reason") << "x" << why << "x\n" + why << "x\n" + why;
+}
+
+void TestFlatWidgets::listLineTips()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, detail);
+    QFETCH(QString, tip);
+    QFETCH(QString, description);
+
+    FlatListBox *status = panel->status;
+    status->setFont(QFont(QStringLiteral("DejaVu Sans"), -1));
+    status->addItem(QStringLiteral("before"));
+    status->addItem(line);
+    status->setItemDetail(1, detail);
+
+    QString plainTip = status->itemToolTip(1);
+    if (!plainTip.isEmpty()) {
+        QTextDocument doc;
+        doc.setHtml(plainTip);
+        plainTip = doc.toPlainText();
+    }
+    QCOMPARE(plainTip, tip);
+    QCOMPARE(status->itemDescription(1), description);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(status);
+    QCOMPARE(list->child(1)->text(QAccessible::Name), line);
+    QCOMPARE(list->child(1)->text(QAccessible::Description), description);
+    // The next dial's lines start without it.
+    status->clear();
+    status->addItem(line);
+    QCOMPARE(status->itemDetail(0), QString());
 }
 
 void TestFlatWidgets::listRowClickSelects_data()

@@ -117,6 +117,10 @@ private Q_SLOTS:
     void enterIsTheWindowsInThePortBox();
     void escapeCloses_data();
     void escapeCloses();
+    void onlyLeftClickFocuses_data();
+    void onlyLeftClickFocuses();
+    void menuKeys_data();
+    void menuKeys();
     void menuAttachment_data();
     void menuAttachment();
     void menuTargets_data();
@@ -269,6 +273,9 @@ void TestWindowHandling::enterDialsOnce_data()
     QTest::newRow("Pulso") << Focus::Pulse << ret << int(Qt::ShiftModifier) << cr << QByteArray("ATDP5551234");
     QTest::newRow("status list") << Focus::StatusList << ret << int(Qt::AltModifier) << cr << tone;
     QTest::newRow("no focus") << Focus::Nowhere << ret << int(Qt::NoModifier) << cr << tone;
+    // The dial button's access key, which the open list would otherwise keep.
+    const QString d = QStringLiteral("d");
+    QTest::newRow("Alt+D, port list open") << Focus::OpenList << int(Qt::Key_D) << int(Qt::AltModifier) << d << tone;
 }
 
 void TestWindowHandling::enterDialsOnce()
@@ -394,6 +401,98 @@ void TestWindowHandling::escapeCloses()
     QVERIFY(!porta->view()->isVisible());
     QCOMPARE(closer.count(), 0);
     QVERIFY(f.pty.readAvailable().isEmpty());
+}
+
+void TestWindowHandling::onlyLeftClickFocuses_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("focuses");
+
+    const QPoint tom(210, 80), pulso(210, 98);
+    for (const auto &[name, at] : {std::pair{"Tom", tom}, std::pair{"Pulso", pulso}, std::pair{"Status", OverStatus}}) {
+        QTest::addRow("%s, left", name) << name << at << int(Qt::LeftButton) << true;
+        QTest::addRow("%s, right", name) << name << at << int(Qt::RightButton) << false;
+        QTest::addRow("%s, middle", name) << name << at << int(Qt::MiddleButton) << false;
+    }
+}
+
+// The number field has the focus; a click of some button on a control.
+void TestWindowHandling::onlyLeftClickFocuses()
+{
+    QFETCH(QString, target);
+    QFETCH(QPoint, at);
+    QFETCH(int, button);
+    QFETCH(bool, focuses);
+
+    Fixture f;
+    QVERIFY(f.ready());
+    auto *telefone = control<FlatEdit>(f.w, "telefone");
+    QWidget *clicked = control(f.w, qPrintable(target));
+    const Qt::FocusPolicy policy = clicked->focusPolicy();
+    telefone->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), telefone);
+
+    QTest::mouseClick(f.window(), Qt::MouseButton(button), {}, at);
+    closePopups();
+    QCOMPARE(QApplication::focusWidget(), focuses ? clicked : telefone);
+    // Nothing stays changed: a left click afterwards focuses it as ever.
+    if (!focuses)
+        QTRY_COMPARE(clicked->focusPolicy(), policy);
+    QTest::mouseClick(f.window(), Qt::LeftButton, {}, at);
+    QCOMPARE(QApplication::focusWidget(), clicked);
+}
+
+void TestWindowHandling::menuKeys_data()
+{
+    QTest::addColumn<Focus>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("opens");
+
+    const int menu = Qt::Key_Menu, f10 = Qt::Key_F10;
+    const int none = Qt::NoModifier, shift = Qt::ShiftModifier;
+    QTest::newRow("Menu, number field") << Focus::Number << menu << none << true;
+    QTest::newRow("Menu, port box") << Focus::Port << menu << none << true;
+    QTest::newRow("Menu, Tom") << Focus::Tone << menu << none << true;
+    QTest::newRow("Menu, Pulso") << Focus::Pulse << menu << none << true;
+    QTest::newRow("Menu, status list") << Focus::StatusList << menu << none << true;
+    QTest::newRow("Menu, no focus") << Focus::Nowhere << menu << none << true;
+    QTest::newRow("Shift+F10, number field") << Focus::Number << f10 << shift << true;
+    QTest::newRow("Shift+F10, port box") << Focus::Port << f10 << shift << true;
+    QTest::newRow("Shift+F10, status list") << Focus::StatusList << f10 << shift << true;
+    QTest::newRow("F10 alone") << Focus::Number << f10 << none << false;
+    QTest::newRow("Ctrl+Menu") << Focus::Number << menu << int(Qt::ControlModifier) << false;
+    QTest::newRow("Menu, port list open") << Focus::OpenList << menu << none << false;
+}
+
+// Whatever the pointer did before: the menu is detached for the mouse here.
+void TestWindowHandling::menuKeys()
+{
+    QFETCH(Focus, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, opens);
+
+    Fixture f;
+    QVERIFY(f.ready());
+    f.moveOver(OverNumber);
+    giveFocus(f, focus);
+    if (QTest::currentTestFailed())
+        return;
+    const QString number = control<FlatEdit>(f.w, "telefone")->text();
+
+    QTest::keyClick(f.window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    auto *opened = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!opens) {
+        QVERIFY(opened != f.menu());
+        return;
+    }
+    QCOMPARE(opened, f.menu());
+    QCOMPARE(opened->pos(), f.window()->mapToGlobal(QPoint(139, 76)));
+    QCOMPARE(opened->activeAction(), opened->actions().constFirst());
+    QCOMPARE(control<FlatEdit>(f.w, "telefone")->text(), number);
 }
 
 void TestWindowHandling::menuAttachment_data()
