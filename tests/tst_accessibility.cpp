@@ -321,6 +321,15 @@ void TestAccessibility::statusAfterDial()
         QCOMPARE(status->indexOfChild(line), i);
         QVERIFY(line->state().selectable);
         QVERIFY(!line->state().selected);
+        // Only the failure line says more than it shows: the device and why.
+        const QString description = line->text(QAccessible::Description);
+        if (lines.at(i) == dial::TextOpenFailed) {
+            QVERIFY2(description.startsWith(dial::TextOpenFailed + QLatin1Char('\n'))
+                         && description.contains(QStringLiteral("/nonexistent/kuvora-port")),
+                     qPrintable(description));
+        } else {
+            QCOMPARE(description, QString());
+        }
     }
 }
 
@@ -399,6 +408,9 @@ void TestAccessibility::statusEvents()
     QStringList expected{QStringLiteral("ObjectDestroyed 0 ")};
     for (int i = 0; i < lines.size(); ++i)
         expected.append(QStringLiteral("ObjectCreated %1 %2").arg(i).arg(lines.at(i)));
+    // Then why the port did not open, as the failure line's description.
+    if (!portOpens)
+        expected.append(QStringLiteral("DescriptionChanged 0 %1").arg(dial::TextOpenFailed));
     QCOMPARE(heardAbout(status), expected);
 }
 
