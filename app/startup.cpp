@@ -126,8 +126,6 @@ int run(int argc, char **argv)
 
     if (warmUp)
         warmUp->waitForFonts();
-    // The window has its own face; its boxes and its menu are the desktop's
-    // and keep the desktop's fonts.
 
     Tkuvora1 kuvora1(arguments);
     if (earlyDial)
