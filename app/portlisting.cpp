@@ -1,6 +1,7 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/portlisting.h"
 
+#include "dial/modemline.h"
 #include "dial/opendiagnostic.h"
 #include "dial/portmap.h"
 #include "dial/portname.h"
@@ -13,6 +14,8 @@
 
 #include <map>
 #include <set>
+
+#include <sys/stat.h>
 
 namespace kuvora {
 
@@ -40,6 +43,15 @@ QString state(const QByteArray &device)
     return QStringLiteral("não abre: ") + dial::openFailureReason(port.openFailure());
 }
 
+// What the dial's judgement says of a line found, before anything opens it.
+dial::OpenFailure judged(const QByteArray &device)
+{
+    struct stat st{};
+    if (::stat(device.constData(), &st) != 0)
+        return {};
+    return dial::judgeModemLine(st);
+}
+
 QString userMapFile()
 {
     const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
@@ -55,22 +67,20 @@ QString userMapFile()
 QString portListing(const dial::PortMap &map, const QList<dial::SerialLine> &lines)
 {
     QString out = QStringLiteral("Portas COM e o dispositivo que cada uma abre:\n");
-    std::set<uint> numbers;
+    std::map<uint, QString> mappedIn; // COM number -> the file that maps it
     for (uint n = 1; n <= HostComNames; ++n)
-        numbers.insert(n);
+        mappedIn.emplace(n, QString());
     for (const dial::PortMap::Entry &entry : map.entries())
-        numbers.insert(entry.number);
+        mappedIn.insert_or_assign(entry.number, entry.file);
 
     std::map<QByteArray, QStringList> reachedBy; // canonical device -> COM names
-    for (uint n : numbers) {
+    for (const auto &[n, file] : mappedIn) {
         const QString name = QStringLiteral("COM%1").arg(n);
         const QByteArray device = dial::devicePathForPort(name, map);
         reachedBy[dial::followDeviceLinks(device)].append(name);
         out += QStringLiteral("  %1  %2  %3").arg(name, local(device), state(device));
-        for (const dial::PortMap::Entry &entry : map.entries()) {
-            if (entry.number == n)
-                out += QStringLiteral(" (mapeada em %1)").arg(dial::printableLine(entry.file));
-        }
+        if (!file.isEmpty())
+            out += QStringLiteral(" (mapeada em %1)").arg(dial::printableLine(file));
         out += u'\n';
     }
 
@@ -123,9 +133,13 @@ QString portListing(const dial::PortMap &map, const QList<dial::SerialLine> &lin
             out += QStringLiteral("    barramento: %1\n").arg(dial::printableLine(line.bus));
         }
         const auto reached = reachedBy.find(dial::followDeviceLinks(line.device));
+        // The kernel's console, a getty's line: no modem, whatever its hardware.
+        const dial::OpenFailure refused = judged(line.device);
+        if (refused.error == dial::OpenError::NotAModemLine)
+            out += QStringLiteral("    %1\n").arg(dial::openFailureReason(refused));
         if (reached != reachedBy.end()) {
             out += QStringLiteral("    aberta por: %1\n").arg(reached->second.join(QStringLiteral(", ")));
-        } else {
+        } else if (refused.error != dial::OpenError::NotAModemLine) {
             const QByteArray path = line.stableLink.isEmpty() ? line.device : line.stableLink;
             const QString addition = QStringLiteral("COM%1=%2").arg(nextFreeName()).arg(local(path));
             out += QStringLiteral("    nenhum nome COM a abre; para isso: %1\n").arg(addition);

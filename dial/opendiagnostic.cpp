@@ -5,7 +5,9 @@
 
 #include <QtGlobal>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace dial {
 
@@ -90,6 +92,57 @@ void print(const QString &line)
 
 } // namespace
 
+QString systemErrorText(int err)
+{
+    switch (err) {
+    case EPERM: return QStringLiteral("operação não permitida");
+    case ENOENT: return QStringLiteral("arquivo ou pasta não existe");
+    case EINTR: return QStringLiteral("chamada interrompida");
+    case EIO: return QStringLiteral("erro de entrada e saída");
+    case ENXIO: return QStringLiteral("dispositivo ou endereço não existe");
+    case E2BIG: return QStringLiteral("lista de argumentos longa demais");
+    case EBADF: return QStringLiteral("descritor de arquivo inválido");
+    case EAGAIN: return QStringLiteral("recurso temporariamente indisponível");
+    case ENOMEM: return QStringLiteral("memória insuficiente");
+    case EACCES: return QStringLiteral("permissão negada");
+    case EFAULT: return QStringLiteral("endereço inválido");
+    case EBUSY: return QStringLiteral("dispositivo ou recurso ocupado");
+    case EEXIST: return QStringLiteral("o arquivo já existe");
+    case EXDEV: return QStringLiteral("ligação entre dispositivos diferentes");
+    case ENODEV: return QStringLiteral("dispositivo não existe");
+    case ENOTDIR: return QStringLiteral("não é uma pasta");
+    case EISDIR: return QStringLiteral("é uma pasta");
+    case EINVAL: return QStringLiteral("argumento inválido");
+    case ENFILE: return QStringLiteral("arquivos abertos demais no sistema");
+    case EMFILE: return QStringLiteral("arquivos abertos demais");
+    case ENOTTY: return QStringLiteral("não é um terminal");
+    case ETXTBSY: return QStringLiteral("arquivo de texto ocupado");
+    case EFBIG: return QStringLiteral("arquivo grande demais");
+    case ENOSPC: return QStringLiteral("não há espaço livre no dispositivo");
+    case EROFS: return QStringLiteral("sistema de arquivos somente para leitura");
+    case EMLINK: return QStringLiteral("ligações demais");
+    case EPIPE: return QStringLiteral("conexão interrompida (pipe)");
+    case EDEADLK: return QStringLiteral("seria criado um impasse de travas");
+    case ENAMETOOLONG: return QStringLiteral("nome de arquivo longo demais");
+    case ENOLCK: return QStringLiteral("não há travas disponíveis");
+    case ENOSYS: return QStringLiteral("função não implementada");
+    case ELOOP: return QStringLiteral("ligações simbólicas demais, em laço");
+    case EOVERFLOW: return QStringLiteral("valor grande demais para o tipo de dado");
+    case EOPNOTSUPP: return QStringLiteral("operação não suportada");
+    case ETIMEDOUT: return QStringLiteral("tempo esgotado");
+    case ESTALE: return QStringLiteral("referência de arquivo obsoleta");
+    case EDQUOT: return QStringLiteral("cota de disco excedida");
+    case ENOMEDIUM: return QStringLiteral("nenhuma mídia encontrada");
+    case EIDRM: return QStringLiteral("identificador removido");
+    case ENOTCONN: return QStringLiteral("o ponto de comunicação não está conectado");
+    default:
+        break;
+    }
+    if (const char *symbol = ::strerrorname_np(err))
+        return QStringLiteral("erro do sistema %1 (número %2)").arg(QString::fromLatin1(symbol)).arg(err);
+    return QStringLiteral("erro do sistema número %1").arg(err);
+}
+
 QString printableLine(QString text)
 {
     for (QChar &c : text) {
@@ -122,7 +175,7 @@ QString openFailureReason(const OpenFailure &why)
     case OpenError::Other:
         break;
     }
-    return why.err != 0 ? qt_error_string(why.err) : QStringLiteral("erro desconhecido");
+    return why.err != 0 ? systemErrorText(why.err) : QStringLiteral("erro desconhecido");
 }
 
 QString openFailureLine(const QString &portName, const QByteArray &device, const OpenFailure &why)

@@ -12,6 +12,12 @@ namespace dial {
 // or a file may hold anything, and a diagnostic stays one line.
 QString printableLine(QString text);
 
+// The system's text for an error number, in Portuguese: the C library's
+// translations need a Portuguese locale that may not be installed, so the
+// program keeps its own for the errors its diagnostics can meet, and names
+// any other by its symbol and number.
+QString systemErrorText(int err);
+
 // Why a port did not open, in Portuguese: what was seen (the rule that
 // refused it, the lock file or the process that holds it), with a hint only
 // where it fits (the dialout group for a device of that group, ModemManager

@@ -1,15 +1,21 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "dial/portmap.h"
 
+#include "dial/filedescriptor.h"
 #include "dial/opendiagnostic.h"
 #include "dial/portname.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
+#include <array>
+#include <cerrno>
 #include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dial {
 
@@ -18,13 +24,86 @@ namespace {
 const QString FileName = QStringLiteral("kuvora/portas.conf");
 const QString Section = QStringLiteral("portas");
 
-// QSettings splits an unquoted value at its commas; a device path may hold
-// one, and udev's names hold no blank that the split could have eaten.
-QString valueText(const QVariant &value)
+// A map of any use is a few lines long; a larger file is no map of ours.
+constexpr qsizetype LargestFile = 16 << 20;
+
+bool isBlank(char c)
 {
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(u',');
-    return value.toString();
+    return c == ' ' || c == '\t';
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The text of a value: blanks around it dropped, double quotes removed (a
+// blank or ";" inside them kept), backslash escapes as in C, and ";" outside
+// quotes starting a comment.
+QString valueText(QByteArrayView raw)
+{
+    QByteArray out;
+    out.reserve(raw.size());
+    qsizetype kept = 0; // out's length up to its last character that is no trailing blank
+    bool quoted = false;
+    qsizetype i = 0;
+    while (i < raw.size() && isBlank(raw[i]))
+        ++i;
+    for (; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == '"') {
+            quoted = !quoted;
+            kept = out.size();
+            continue;
+        }
+        if (c == ';' && !quoted)
+            break;
+        if (c == '\\' && i + 1 < raw.size()) {
+            const char e = raw[++i];
+            char decoded = e;
+            switch (e) {
+            case 'a': decoded = '\a'; break;
+            case 'b': decoded = '\b'; break;
+            case 'f': decoded = '\f'; break;
+            case 'n': decoded = '\n'; break;
+            case 'r': decoded = '\r'; break;
+            case 't': decoded = '\t'; break;
+            case 'v': decoded = '\v'; break;
+            case 'x': {
+                int code = 0;
+                int digits = 0;
+                while (digits < 2 && i + 1 < raw.size() && hexDigit(raw[i + 1]) >= 0) {
+                    code = code * 16 + hexDigit(raw[++i]);
+                    ++digits;
+                }
+                decoded = digits > 0 ? char(code) : 'x';
+                break;
+            }
+            default:
+                if (e >= '0' && e <= '7') {
+                    int code = e - '0';
+                    for (int digits = 1; digits < 3 && i + 1 < raw.size() && raw[i + 1] >= '0' && raw[i + 1] <= '7'; ++digits)
+                        code = code * 8 + (raw[++i] - '0');
+                    decoded = char(code & 0xff);
+                }
+                break;
+            }
+            out.append(decoded);
+            kept = out.size();
+            continue;
+        }
+        out.append(c);
+        if (quoted || !isBlank(c))
+            kept = out.size();
+    }
+    out.truncate(kept);
+    return QString::fromUtf8(out);
 }
 
 } // namespace
@@ -71,34 +150,120 @@ QList<PortMap::Entry> PortMap::entries() const
 
 void PortMap::readFile(const QString &file, const Warn &warn)
 {
-    const QFileInfo info(file);
-    if (!info.exists() && !info.isSymLink())
-        return;
     const QString where = QStringLiteral("kuvora: %1: ").arg(printableLine(file));
-    if (!info.isFile() || !info.isReadable()) {
+    const QByteArray path = QFile::encodeName(file);
+    struct stat st{};
+    if (::stat(path.constData(), &st) != 0) {
+        const int err = errno;
+        // No file is no map; but a link that leads nowhere, or a folder on the
+        // way that cannot be read, hides one that may be meant to be there.
+        struct stat link{};
+        if (err == ENOENT && ::lstat(path.constData(), &link) != 0)
+            return;
+        warn(where + QStringLiteral("não foi possível ler o arquivo (%1); ignorado")
+                         .arg(err == EACCES ? QStringLiteral("permissão negada numa das pastas acima dele")
+                                            : systemErrorText(err)));
+        return;
+    }
+    FileDescriptor handle(::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!handle) {
+        warn(where + QStringLiteral("não foi possível ler o arquivo (%1); ignorado").arg(systemErrorText(errno)));
+        return;
+    }
+    if (::fstat(handle.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         warn(where + QStringLiteral("não foi possível ler o arquivo; ignorado"));
         return;
     }
-
-    QSettings settings(file, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError) {
-        warn(where + (settings.status() == QSettings::FormatError
-                          ? QStringLiteral("o arquivo não está no formato INI; ignorado")
-                          : QStringLiteral("não foi possível ler o arquivo; ignorado")));
+    if (st.st_size > LargestFile) {
+        warn(where + QStringLiteral("o arquivo é grande demais para um mapa de portas (mais de %1 MiB); ignorado")
+                         .arg(LargestFile >> 20));
         return;
     }
+    QByteArray content;
+    std::array<char, 65536> buffer{};
+    for (;;) {
+        const ssize_t size = ::read(handle.get(), buffer.data(), buffer.size());
+        if (size < 0 && errno == EINTR)
+            continue;
+        if (size < 0) {
+            warn(where + QStringLiteral("não foi possível ler o arquivo (%1); ignorado").arg(systemErrorText(errno)));
+            return;
+        }
+        if (size == 0)
+            break;
+        content.append(buffer.data(), size);
+        if (content.size() > LargestFile) {
+            warn(where + QStringLiteral("o arquivo é grande demais para um mapa de portas (mais de %1 MiB); ignorado")
+                             .arg(LargestFile >> 20));
+            return;
+        }
+    }
+    readText(content, file, warn);
+}
 
+void PortMap::readText(QByteArrayView content, const QString &file, const Warn &warn)
+{
+    const QString where = QStringLiteral("kuvora: %1: ").arg(printableLine(file));
+    QByteArrayView text = content;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+
+    // The file's entries are taken only once the whole of it has been read:
+    // a file that is no INI file gives none.
+    std::vector<Entry> found;
     std::map<uint, QString> seenHere;
-    const QStringList keys = settings.allKeys();
-    for (const QString &key : keys) {
-        const qsizetype slash = key.indexOf(u'/');
-        const QString section = slash < 0 ? QString() : key.first(slash);
-        const QString name = key.sliced(slash + 1);
-        const QString value = valueText(settings.value(key));
+    QString section;    // the current section as written; null before the first
+    QString mapSection; // [portas] as first written in this file
+    bool inMap = false;
+    bool inRepeatedMap = false; // [portas] again, written otherwise: said once, at its header
+    qsizetype lineNumber = 0;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        QByteArrayView line = text.sliced(start, end - start).trimmed();
+        start = end + 1;
+        ++lineNumber;
+        if (line.isEmpty() || line.front() == ';' || line.front() == '#')
+            continue;
+
+        if (line.front() == '[') {
+            const qsizetype close = line.indexOf(']');
+            if (close < 0) {
+                warn(where + QStringLiteral("a linha %1 abre uma seção sem fechá-la; o arquivo não está no formato INI; ignorado")
+                                 .arg(lineNumber));
+                return;
+            }
+            section = QString::fromUtf8(line.sliced(1, close - 1).trimmed());
+            inMap = section.compare(Section, Qt::CaseInsensitive) == 0;
+            inRepeatedMap = false;
+            if (inMap && mapSection.isNull()) {
+                mapSection = section;
+            } else if (inMap && section != mapSection) {
+                warn(where + QStringLiteral("a seção [%1] (linha %2) repete [%3] com outra grafia; vale a primeira "
+                                            "do arquivo; seção ignorada")
+                                 .arg(printableLine(section)).arg(lineNumber).arg(printableLine(mapSection)));
+                inMap = false;
+                inRepeatedMap = true;
+            }
+            continue;
+        }
+        if (inRepeatedMap)
+            continue;
+
+        const qsizetype equals = line.indexOf('=');
+        const QString name = QString::fromUtf8((equals < 0 ? line : line.first(equals)).trimmed());
+        const QString value = equals < 0 ? QString() : valueText(line.sliced(equals + 1));
         const QString entry = printableLine(name) + u'=' + printableLine(value);
-        if (section.compare(Section, Qt::CaseInsensitive) != 0 || name.contains(u'/')) {
+        if (!inMap || name.contains(u'/')) {
+            const QString key = section.isNull() ? name : section + u'/' + name;
             warn(where + QStringLiteral("\"%1\" está fora da seção [portas]; entrada ignorada")
                              .arg(printableLine(key) + u'=' + printableLine(value)));
+            continue;
+        }
+        if (equals < 0) {
+            warn(where + QStringLiteral("\"%1\" não tem \"=\", como em COM3=/dev/ttyACM0; entrada ignorada")
+                             .arg(printableLine(name)));
             continue;
         }
         const auto number = comPortNumber(name);
@@ -113,16 +278,18 @@ void PortMap::readFile(const QString &file, const Warn &warn)
                              .arg(entry));
             continue;
         }
-        // Keys differ in letter case only ("COM3" and "com3"): keep one, say so.
+        // One name twice, or in another letter case ("COM3" and "com3"): the first holds.
         if (const auto same = seenHere.find(*number); same != seenHere.end()) {
             warn(where + QStringLiteral("\"%1\": COM%2 já foi dada como \"%3\"; entrada ignorada")
                              .arg(entry, QString::number(*number), printableLine(same->second)));
             continue;
         }
         seenHere.emplace(*number, name);
-        // An earlier folder mapped it already: that one wins.
-        byNumber.try_emplace(*number, Entry{*number, QFile::encodeName(value), file});
+        found.push_back(Entry{*number, QFile::encodeName(value), file});
     }
+    // An earlier folder mapped a name already: that one wins.
+    for (Entry &entry : found)
+        byNumber.try_emplace(entry.number, std::move(entry));
 }
 
 } // namespace dial

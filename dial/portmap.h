@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,10 @@ namespace dial {
 //
 // read, never written. The first folder that maps a name wins. A broken entry
 // is skipped with one warning of its own; nothing in the file stops the program.
+// The file is read as text, a small INI subset: "[section]" lines, "key=value"
+// lines, comments from ";" or "#" at a line's start or ";" after a value,
+// values optionally in double quotes with C-style backslash escapes. Nothing
+// in a value is decoded into anything but text.
 class PortMap final
 {
 public:
@@ -37,6 +42,9 @@ public:
 
     // Reads kuvora/portas.conf below each folder, in order.
     static PortMap read(const QStringList &folders, const Warn &warn);
+
+    // Adds the entries of one file's content; file names it in the warnings.
+    void readText(QByteArrayView content, const QString &file, const Warn &warn);
 
     // This process's map: read from configFolders() the first time it is
     // asked for, its warnings on standard error, and kept from then on.
