@@ -26,10 +26,14 @@ constexpr unsigned AuxTtyMajor = 5;          // /dev/tty, /dev/console, /dev/ptm
 constexpr unsigned FirstPtySlaveMajor = 136; // Unix98 pseudo-terminal slaves: 136-143
 constexpr unsigned LastPtySlaveMajor = 143;
 
-// A file of /proc, read whole (up to a bound).
-QByteArray readProcFile(int dirFd, const char *name)
+// The inode number of the initial pid namespace, fixed by the kernel
+// (PROC_PID_INIT_INO): every other pid namespace has another.
+constexpr ino_t InitialPidNamespace = 0xEFFFFFFCU;
+
+// A small file of /proc or sysfs, read whole (up to a bound).
+QByteArray readSmallFile(const QByteArray &path)
 {
-    FileDescriptor file(::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor file(::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     QByteArray content;
     if (!file)
         return content;
@@ -46,17 +50,23 @@ QByteArray readProcFile(int dirFd, const char *name)
     return content;
 }
 
-// A /proc that hides other users' processes cannot say whose terminal a
-// pseudo-terminal is.
-bool procHidesProcesses()
+// The lines of /proc/self/mountinfo, each split into its fields.
+QList<QByteArrayList> mounts(const QByteArray &proc)
 {
-    FileDescriptor self(::open("/proc/self", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!self)
-        return true;
-    const QByteArray mounts = readProcFile(self.get(), "mountinfo");
-    for (const QByteArray &line : mounts.split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() < 5 || fields.at(4) != "/proc")
+    QList<QByteArrayList> lines;
+    for (const QByteArray &line : readSmallFile(proc + "/self/mountinfo").split('\n')) {
+        if (!line.isEmpty())
+            lines.append(line.split(' '));
+    }
+    return lines;
+}
+
+// A /proc that hides other users' processes cannot say whose terminal a
+// line is.
+bool procHidesProcesses(const QList<QByteArrayList> &mounted, const QByteArray &proc)
+{
+    for (const QByteArrayList &fields : mounted) {
+        if (fields.size() < 5 || fields.at(4) != proc)
             continue;
         for (const QByteArray &field : fields) {
             for (const QByteArray &option : field.split(',')) {
@@ -69,6 +79,25 @@ bool procHidesProcesses()
     return false;
 }
 
+// Whether dev is the device of a devpts file system mounted here: one
+// instance of the pseudo-terminals, whose numbers others repeat.
+bool isDevptsInstance(const QList<QByteArrayList> &mounted, dev_t dev)
+{
+    for (const QByteArrayList &fields : mounted) {
+        // id parent major:minor root mount-point options [optional...] - type source super-options
+        const qsizetype separator = fields.indexOf("-");
+        if (separator < 0 || separator + 1 >= fields.size() || fields.at(separator + 1) != "devpts")
+            continue;
+        const QByteArrayList number = fields.value(2).split(':');
+        bool majorOk = false;
+        bool minorOk = false;
+        if (number.size() == 2 && makedev(number.at(0).toUInt(&majorOk), number.at(1).toUInt(&minorOk)) == dev
+            && majorOk && minorOk)
+            return true;
+    }
+    return false;
+}
+
 // The tty_nr of /proc/<pid>/stat, in the kernel's own encoding of a device number.
 bool sameTty(unsigned long long ttyNr, dev_t rdev)
 {
@@ -77,29 +106,60 @@ bool sameTty(unsigned long long ttyNr, dev_t rdev)
     return ttyNr != 0 && ttyMajor == major(rdev) && ttyMinor == minor(rdev);
 }
 
-} // namespace
-
-bool isPseudoTerminalSlave(dev_t rdev)
+// Whether a process, whose controlling terminal has the number of the line
+// judged, has it on another devpts instance: it holds that terminal open only
+// there. A process that holds it open nowhere cannot show its instance.
+bool terminalOnOtherInstance(int procFd, const QByteArray &pid, dev_t rdev, dev_t instance)
 {
-    return major(rdev) >= FirstPtySlaveMajor && major(rdev) <= LastPtySlaveMajor;
+    FileDescriptor fdDir(::openat(procFd, (pid + "/fd").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fdDir)
+        return false;
+    DIR *fds = ::fdopendir(fdDir.get());
+    if (!fds)
+        return false;
+    fdDir.release();
+    bool elsewhere = false;
+    bool here = false;
+    while (const dirent *fd = ::readdir(fds)) {
+        struct stat st{};
+        if (fd->d_name[0] == '.' || ::fstatat(::dirfd(fds), fd->d_name, &st, 0) != 0 || !S_ISCHR(st.st_mode)
+            || st.st_rdev != rdev)
+            continue;
+        (st.st_dev == instance ? here : elsewhere) = true;
+    }
+    ::closedir(fds);
+    return elsewhere && !here;
 }
 
-bool isSessionTerminal(dev_t rdev)
+enum class Session { None, Found, CannotTell };
+
+// Whether the terminal st is some session's controlling terminal, as far as
+// this process's /proc can tell.
+Session sessionOf(const struct stat &st, const QByteArray &proc)
 {
-    if (procHidesProcesses())
-        return true;
-    DIR *proc = ::opendir("/proc");
-    if (!proc)
-        return true;
-    bool found = false;
+    const QList<QByteArrayList> mounted = mounts(proc);
+    if (procHidesProcesses(mounted, proc))
+        return Session::CannotTell;
+    // This process as /proc numbers it: a /proc of another pid namespace does not show it.
+    char self[32];
+    const ssize_t selfSize = ::readlink((proc + "/self").constData(), self, sizeof self - 1);
+    if (selfSize <= 0)
+        return Session::CannotTell;
+    const QByteArrayView selfName(self, selfSize);
+    // Pseudo-terminals of another devpts instance repeat this one's numbers.
+    const bool instanced = isDevptsInstance(mounted, st.st_dev);
+
+    DIR *dir = ::opendir(proc.constData());
+    if (!dir)
+        return Session::CannotTell;
+    Session found = Session::CannotTell;
     bool sawSelf = false;
-    const QByteArray self = QByteArray::number(::getpid());
-    while (const dirent *entry = ::readdir(proc)) {
+    while (const dirent *entry = ::readdir(dir)) {
         const QByteArrayView name(entry->d_name);
         if (name.isEmpty() || name.front() < '1' || name.front() > '9')
             continue;
-        sawSelf = sawSelf || name == self;
-        const QByteArray stat = readProcFile(::dirfd(proc), (name.toByteArray() + "/stat").constData());
+        sawSelf = sawSelf || name == selfName;
+        const QByteArray stat = readSmallFile(proc + '/' + name.toByteArray() + "/stat");
         // After the command name in parentheses, which may hold anything:
         // state ppid pgrp session tty_nr ...
         const qsizetype close = stat.lastIndexOf(')');
@@ -110,17 +170,75 @@ bool isSessionTerminal(dev_t rdev)
             continue;
         bool ok = false;
         const unsigned long long ttyNr = fields.at(4).toULongLong(&ok);
-        if (ok && sameTty(ttyNr, rdev)) {
-            found = true;
-            break;
-        }
+        if (!ok || !sameTty(ttyNr, st.st_rdev))
+            continue;
+        if (instanced && terminalOnOtherInstance(::dirfd(dir), name.toByteArray(), st.st_rdev, st.st_dev))
+            continue;
+        found = Session::Found;
+        break;
     }
-    ::closedir(proc);
-    // A /proc of another pid namespace does not show this process: it cannot tell either.
-    return found || !sawSelf;
+    ::closedir(dir);
+    if (found == Session::Found)
+        return found;
+    return sawSelf ? Session::None : Session::CannotTell;
 }
 
-OpenFailure judgeModemLine(const struct stat &st, const QByteArray &sysfs)
+// Whether this process runs in a pid namespace other than the first: its
+// /proc then shows only the namespace's sessions, never those outside.
+bool inPrivatePidNamespace(const QByteArray &proc)
+{
+    // NSpid lists this process's pid in each namespace from /proc's own down.
+    for (const QByteArray &line : readSmallFile(proc + "/self/status").split('\n')) {
+        if (line.startsWith("NSpid:") && line.mid(6).simplified().split(' ').size() > 1)
+            return true;
+    }
+    struct stat ns{};
+    return ::stat((proc + "/self/ns/pid").constData(), &ns) != 0 || ns.st_ino != InitialPidNamespace;
+}
+
+// Whether /proc is there and shows this process: the open goes through
+// /proc/self/fd, and the checks for sessions through the rest of it.
+bool procShowsThisProcess(const QByteArray &proc)
+{
+    struct stat fds{};
+    return ::stat((proc + "/self/fd").constData(), &fds) == 0 && S_ISDIR(fds.st_mode);
+}
+
+// The device numbers of the lines the kernel lists as its consoles; tty0
+// stands for the virtual console in front, which it names in turn.
+QList<dev_t> kernelConsoles(const QByteArray &sysfs)
+{
+    QList<dev_t> numbers;
+    const QByteArray ttys = sysfs + "/class/tty/";
+    QByteArrayList names = readSmallFile(ttys + "console/active").simplified().split(' ');
+    QByteArrayList seen;
+    for (qsizetype i = 0; i < names.size() && i < 64; ++i) {
+        const QByteArray name = names.at(i);
+        if (name.isEmpty() || name.startsWith('.') || name.contains('/') || seen.contains(name))
+            continue;
+        seen.append(name);
+        const QByteArray active = readSmallFile(ttys + name + "/active").simplified();
+        if (!active.isEmpty())
+            names.append(active.split(' '));
+        const QByteArrayList number = readSmallFile(ttys + name + "/dev").trimmed().split(':');
+        bool majorOk = false;
+        bool minorOk = false;
+        const unsigned devMajor = number.value(0).toUInt(&majorOk);
+        const unsigned devMinor = number.value(1).toUInt(&minorOk);
+        if (number.size() == 2 && majorOk && minorOk)
+            numbers.append(makedev(devMajor, devMinor));
+    }
+    return numbers;
+}
+
+} // namespace
+
+bool isPseudoTerminalSlave(dev_t rdev)
+{
+    return major(rdev) >= FirstPtySlaveMajor && major(rdev) <= LastPtySlaveMajor;
+}
+
+OpenFailure judgeModemLine(const struct stat &st, const QByteArray &sysfs, const QByteArray &proc)
 {
     const auto refuse = [](Refusal rule) {
         OpenFailure why;
@@ -145,8 +263,18 @@ OpenFailure judgeModemLine(const struct stat &st, const QByteArray &sysfs)
         return refuse(Refusal::Console);
     if (devMajor == AuxTtyMajor && devMinor == 2)
         return refuse(Refusal::PtyMultiplexer);
-    if (isPseudoTerminalSlave(st.st_rdev))
-        return isSessionTerminal(st.st_rdev) ? refuse(Refusal::SessionTerminal) : OpenFailure{};
+    if (kernelConsoles(sysfs).contains(st.st_rdev))
+        return refuse(Refusal::KernelConsole);
+    if (!procShowsThisProcess(proc)) {
+        OpenFailure why;
+        why.error = OpenError::NoProc;
+        return why;
+    }
+    if (isPseudoTerminalSlave(st.st_rdev)) {
+        if (inPrivatePidNamespace(proc))
+            return refuse(Refusal::PidNamespace);
+        return sessionOf(st, proc) == Session::None ? OpenFailure{} : refuse(Refusal::SessionTerminal);
+    }
 
     // sysfs lists every character device by number, whatever its name in
     // /dev (a link, a bind mount, a node made by hand).
@@ -164,6 +292,11 @@ OpenFailure judgeModemLine(const struct stat &st, const QByteArray &sysfs)
     struct stat device{};
     if (::stat((entry + "/device").constData(), &device) != 0)
         return refuse(Refusal::NoSerialHardware);
+    // A getty's line. Where /proc cannot show every session, a serial line
+    // is still taken: hardware lines belong to the group dialout, which a
+    // getty's line leaves for root and tty.
+    if (sessionOf(st, proc) == Session::Found)
+        return refuse(Refusal::SessionTerminal);
     return {};
 }
 

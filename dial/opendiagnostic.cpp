@@ -33,6 +33,12 @@ QString refusal(Refusal rule)
         return QStringLiteral("é /dev/ptmx, que cria pseudoterminais");
     case Refusal::SessionTerminal:
         return QStringLiteral("é o terminal de uma sessão (de um shell), ou não há como saber que não é");
+    case Refusal::KernelConsole:
+        return QStringLiteral("é um console do sistema, onde o kernel escreve as suas mensagens "
+                              "(console= na linha de boot)");
+    case Refusal::PidNamespace:
+        return QStringLiteral("o programa roda num espaço de processos à parte (um contêiner, um sandbox) e não vê "
+                              "as sessões de fora dele, então nenhum pseudoterminal pode ser tido como livre");
     case Refusal::NoSerialHardware:
         return QStringLiteral("o sysfs não mostra porta serial por trás dele");
     case Refusal::Unvouched:
@@ -170,6 +176,9 @@ QString openFailureReason(const OpenFailure &why)
         return QStringLiteral("não é um dispositivo serial");
     case OpenError::NotAModemLine:
         return QStringLiteral("não é uma linha de modem: ") + refusal(why.refusal);
+    case OpenError::NoProc:
+        return QStringLiteral("o /proc não está montado (ou não mostra este processo), e sem ele não há como "
+                              "conferir a porta antes de abri-la");
     case OpenError::None:
     case OpenError::NoSuchName:
     case OpenError::Other:

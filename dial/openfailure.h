@@ -16,6 +16,7 @@ enum class OpenError {
     NotATerminal,     // a file, directory, FIFO, socket, or a device that is no terminal
     NotAModemLine,    // a terminal, but no modem line: see Refusal
     Busy,             // held by another program: see Holder
+    NoProc,           // /proc is not mounted (or shows not this process): nothing can be checked
     Other,
 };
 
@@ -26,7 +27,9 @@ enum class Refusal {
     OwnTerminal,        // /dev/tty, whichever terminal the process has
     Console,            // /dev/console
     PtyMultiplexer,     // /dev/ptmx
-    SessionTerminal,    // a pseudo-terminal that is some session's terminal (a shell's)
+    SessionTerminal,    // some session's controlling terminal (a shell's, a getty's)
+    KernelConsole,      // a line the kernel lists as a console (console=ttyS0)
+    PidNamespace,       // a pseudo-terminal, seen from a private pid namespace
     NoSerialHardware,   // a terminal sysfs shows with no serial hardware behind it
     Unvouched,          // a device sysfs does not know (no /sys, a container)
 };

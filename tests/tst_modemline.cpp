@@ -15,7 +15,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -32,6 +38,11 @@ enum class Kind { Character, Block, Fifo, Regular, Directory, Socket };
 
 // What sysfs shows for a character device number.
 enum class Sysfs { Absent, SerialLine, TerminalOnly, OtherSubsystem };
+
+// What /proc shows: this process alone, and perhaps a session whose terminal
+// is the line judged; this process in a pid namespace below the first; or
+// nothing at all.
+enum class Proc { Plain, SessionOnLine, PrivatePidNamespace, Absent };
 
 struct stat nodeStat(Kind kind, unsigned devMajor = 0, unsigned devMinor = 0)
 {
@@ -63,6 +74,22 @@ public:
     QByteArray root() const { return QFile::encodeName(dir.path()); }
     bool isValid() const { return dir.isValid(); }
 
+    // The kernel's consoles, as console=tty0 console=ttyS0 would list them,
+    // over a few named lines; tty0 names the virtual console in front.
+    void setConsoles(const QByteArray &active)
+    {
+        const std::pair<const char *, const char *> lines[] = {
+            {"tty0", "4:0"}, {"tty1", "4:1"}, {"ttyS0", "4:64"}, {"ttyS1", "4:65"}, {"ttyUSB0", "188:0"}};
+        for (const auto &[name, number] : lines) {
+            const QString folder = dir.filePath(QStringLiteral("class/tty/") + QLatin1String(name));
+            QDir().mkpath(folder);
+            write(folder + QStringLiteral("/dev"), QByteArray(number) + '\n');
+        }
+        write(dir.filePath(QStringLiteral("class/tty/tty0/active")), "tty1\n");
+        QDir().mkpath(dir.filePath(QStringLiteral("class/tty/console")));
+        write(dir.filePath(QStringLiteral("class/tty/console/active")), active + '\n');
+    }
+
     void add(unsigned devMajor, unsigned devMinor, Sysfs shown)
     {
         if (shown == Sysfs::Absent)
@@ -76,6 +103,52 @@ public:
     }
 
 private:
+    static void write(const QString &path, const QByteArray &content)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+    }
+
+    QTemporaryDir dir;
+};
+
+// A /proc of the test's own: "self" names this process's folder, with the
+// files the judgement reads, and perhaps a second process whose session has
+// the line judged as its terminal.
+class FakeProc final
+{
+public:
+    FakeProc(Proc shown, unsigned devMajor, unsigned devMinor)
+    {
+        if (shown == Proc::Absent)
+            return;
+        const QString self = dir.filePath(QStringLiteral("4242"));
+        QDir().mkpath(self + QStringLiteral("/fd"));
+        QFile::link(QStringLiteral("4242"), dir.filePath(QStringLiteral("self")));
+        write(self + QStringLiteral("/stat"), "4242 (tst_modemline) S 1 4242 4242 0 -1 0\n");
+        write(self + QStringLiteral("/status"), shown == Proc::PrivatePidNamespace ? "NSpid:\t31337\t4242\n"
+                                                                                   : "NSpid:\t4242\n");
+        write(self + QStringLiteral("/mountinfo"), "");
+        if (shown == Proc::SessionOnLine) {
+            // tty_nr in the kernel's encoding: minor's low byte, major, minor's high bits.
+            const unsigned long long ttyNr = (devMinor & 0xff) | (devMajor << 8) | ((devMinor & ~0xffULL) << 12);
+            QDir().mkpath(dir.filePath(QStringLiteral("777")));
+            write(dir.filePath(QStringLiteral("777/stat")),
+                  "777 (agetty) S 1 777 777 " + QByteArray::number(ttyNr) + " 777 4194560\n");
+        }
+    }
+    QByteArray root() const { return QFile::encodeName(dir.path()); }
+    bool isValid() const { return dir.isValid(); }
+
+private:
+    static void write(const QString &path, const QByteArray &content)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+    }
+
     QTemporaryDir dir;
 };
 
@@ -140,6 +213,7 @@ private slots:
     void judgement_data();
     void judgement();
     void pseudoTerminals();
+    void otherDevptsInstance();
     void withoutSysfs();
     void generatedJudgements();
     void privateDevNodes_data();
@@ -153,12 +227,20 @@ void TestModemLine::judgement_data()
     QTest::addColumn<unsigned>("devMajor");
     QTest::addColumn<unsigned>("devMinor");
     QTest::addColumn<Sysfs>("shown");
+    QTest::addColumn<QByteArray>("consoles"); // the kernel's console list; empty: none listed
+    QTest::addColumn<Proc>("proc");
     QTest::addColumn<OpenError>("error");
     QTest::addColumn<Refusal>("refusal");
 
     const auto row = [](const char *name, Kind kind, unsigned devMajor, unsigned devMinor, Sysfs shown,
                         OpenError error, Refusal refusal) {
-        QTest::newRow(name) << kind << devMajor << devMinor << shown << error << refusal;
+        QTest::newRow(name) << kind << devMajor << devMinor << shown << QByteArray() << Proc::Plain << error
+                            << refusal;
+    };
+    const auto machineRow = [](const char *name, unsigned devMajor, unsigned devMinor, Sysfs shown,
+                               const QByteArray &consoles, Proc proc, OpenError error, Refusal refusal) {
+        QTest::newRow(name) << Kind::Character << devMajor << devMinor << shown << consoles << proc << error
+                            << refusal;
     };
     using K = Kind;
     using S = Sysfs;
@@ -185,6 +267,25 @@ void TestModemLine::judgement_data()
     row("regular file", K::Regular, 0, 0, S::Absent, E::NotATerminal, R::None);
     row("directory", K::Directory, 0, 0, S::Absent, E::NotATerminal, R::None);
     row("socket", K::Socket, 0, 0, S::Absent, E::NotATerminal, R::None);
+
+    // The kernel's consoles, and what /proc shows of the machine.
+    using P = Proc;
+    machineRow("serial console ttyS0", 4, 64, S::SerialLine, "tty0 ttyS0", P::Plain, E::NotAModemLine,
+               R::KernelConsole);
+    machineRow("serial console on USB serial", 188, 0, S::SerialLine, "ttyUSB0", P::Plain, E::NotAModemLine,
+               R::KernelConsole);
+    machineRow("UART beside the serial console", 4, 65, S::SerialLine, "tty0 ttyS0", P::Plain, E::None, R::None);
+    machineRow("UART with only virtual consoles listed", 4, 64, S::SerialLine, "tty0", P::Plain, E::None, R::None);
+    machineRow("a getty's UART", 4, 64, S::SerialLine, "", P::SessionOnLine, E::NotAModemLine, R::SessionTerminal);
+    machineRow("a session on USB serial", 188, 0, S::SerialLine, "", P::SessionOnLine, E::NotAModemLine,
+               R::SessionTerminal);
+    machineRow("a session on another line", 4, 65, S::SerialLine, "", P::Plain, E::None, R::None);
+    machineRow("pseudo-terminal seen from a private pid namespace", 136, 5, S::Absent, "", P::PrivatePidNamespace,
+               E::NotAModemLine, R::PidNamespace);
+    machineRow("UART seen from a private pid namespace", 4, 64, S::SerialLine, "", P::PrivatePidNamespace,
+               E::None, R::None);
+    machineRow("UART without /proc", 4, 64, S::SerialLine, "", P::Absent, E::NoProc, R::None);
+    machineRow("pseudo-terminal without /proc", 136, 5, S::Absent, "", P::Absent, E::NoProc, R::None);
 }
 
 void TestModemLine::judgement()
@@ -193,13 +294,19 @@ void TestModemLine::judgement()
     QFETCH(unsigned, devMajor);
     QFETCH(unsigned, devMinor);
     QFETCH(Sysfs, shown);
+    QFETCH(QByteArray, consoles);
+    QFETCH(Proc, proc);
     QFETCH(OpenError, error);
     QFETCH(Refusal, refusal);
 
     FakeSysfs sysfs;
     QVERIFY(sysfs.isValid());
     sysfs.add(devMajor, devMinor, shown);
-    const dial::OpenFailure why = dial::judgeModemLine(nodeStat(kind, devMajor, devMinor), sysfs.root());
+    if (!consoles.isEmpty())
+        sysfs.setConsoles(consoles);
+    FakeProc procfs(proc, devMajor, devMinor);
+    QVERIFY(procfs.isValid());
+    const dial::OpenFailure why = dial::judgeModemLine(nodeStat(kind, devMajor, devMinor), sysfs.root(), procfs.root());
     QCOMPARE(why.error, error);
     QCOMPARE(why.refusal, refusal);
 }
@@ -222,6 +329,57 @@ void TestModemLine::pseudoTerminals()
         QCOMPARE(why.refusal, Refusal::SessionTerminal);
     }
     QCOMPARE(dial::judgeModemLine(st).error, OpenError::None);
+}
+
+// In a devpts instance of its own (a container's /dev/pts), a pseudo-terminal
+// has the same number as one of the host's: while a shell's session has the
+// host's, the other is still free, and the host's still refused. Run in a
+// child with a private mount namespace, as root; skipped elsewhere.
+void TestModemLine::otherDevptsInstance()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root, to mount a devpts instance of its own");
+    PseudoTerminal host;
+    QVERIFY2(host.isValid(), qPrintable(host.errorString()));
+    struct stat hostSt{};
+    QCOMPARE(::stat(QFile::encodeName(host.slavePath()).constData(), &hostSt), 0);
+    SessionOnTerminal shell(host.slavePath());
+    QVERIFY(shell.isValid());
+    QTemporaryDir mountPoint;
+    QVERIFY(mountPoint.isValid());
+    const QByteArray where = QFile::encodeName(mountPoint.path());
+
+    enum Outcome { Accepted = 0, Refused = 1, HostAccepted = 2, OtherNumber = 3, NoInstance = 77 };
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("devpts", where.constData(), "devpts", 0, "newinstance,ptmxmode=0666,mode=0620") != 0)
+            ::_exit(NoInstance);
+        // Masters are numbered from 0 in a new instance: open them up to the host's number.
+        const QByteArray ptmx = where + "/ptmx";
+        int master = -1;
+        for (unsigned i = 0; i <= minor(hostSt.st_rdev) + 256 * (major(hostSt.st_rdev) - 136); ++i) {
+            master = ::open(ptmx.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+            if (master < 0 || ::unlockpt(master) != 0)
+                ::_exit(NoInstance);
+        }
+        unsigned number = 0;
+        if (::ioctl(master, TIOCGPTN, &number) != 0)
+            ::_exit(NoInstance);
+        struct stat st{};
+        if (::stat((where + '/' + QByteArray::number(number)).constData(), &st) != 0 || st.st_rdev != hostSt.st_rdev)
+            ::_exit(OtherNumber);
+        if (dial::judgeModemLine(hostSt).refusal != Refusal::SessionTerminal)
+            ::_exit(HostAccepted);
+        ::_exit(dial::judgeModemLine(st).error == OpenError::None ? Accepted : Refused);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    if (WEXITSTATUS(status) == NoInstance)
+        QSKIP("no devpts instance of its own could be mounted here");
+    QCOMPARE(WEXITSTATUS(status), int(Accepted));
 }
 
 // A chroot or container without /sys: no device can be vouched for.
