@@ -71,13 +71,17 @@ QString busy(const OpenFailure &why)
             + (modemManager ? modemManagerHint : QString());
     case Holder::Flock:
         return inUse
-            + (holder.isEmpty() ? QStringLiteral(": outro programa a trava com flock")
+            + (holder.isEmpty() ? QStringLiteral(": outro programa a trava com flock, e não há como saber qual")
                                 : QStringLiteral(": o %1 a trava com flock").arg(holder))
             + (modemManager ? modemManagerHint : QString());
     case Holder::Exclusive:
         if (!holder.isEmpty())
-            return inUse + QStringLiteral(": o %1 a abriu como exclusiva (TIOCEXCL)").arg(holder)
+            return inUse + QStringLiteral(": o %1, o único outro processo que a tem aberta, a marcou como "
+                                          "exclusiva (TIOCEXCL)").arg(holder)
                 + (modemManager ? modemManagerHint : QString());
+        if (why.openers > 1)
+            return inUse + QStringLiteral(": está marcada como exclusiva (TIOCEXCL) por um dos %1 processos que "
+                                          "a têm aberta, e não há como saber qual").arg(why.openers);
         if (why.pseudoTerminal)
             return inUse + QStringLiteral(": está marcada como exclusiva (TIOCEXCL), mas não se vê quem a tem "
                                           "aberta; um programa encerrado à força pode tê-la deixado assim "

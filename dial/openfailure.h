@@ -38,8 +38,8 @@ enum class Refusal {
 enum class Holder {
     None,
     LockFile,  // a UUCP lock file naming a running process
-    Flock,     // flock(2) by another open of the device
-    Exclusive, // TIOCEXCL set by another open (or left by a program that was killed)
+    Flock,     // flock(2) by another open of the device: holderPid is the locker, where it can be told
+    Exclusive, // TIOCEXCL set by another open: holderPid only where one other process has it open
 };
 
 struct OpenFailure
@@ -51,6 +51,7 @@ struct OpenFailure
     QByteArray lockFile;   // for Holder::LockFile
     pid_t holderPid = 0;   // the lock file's process
     QByteArray holderName; // its command name, from /proc, where readable
+    int openers = 0;       // for Holder::Exclusive: the other processes seen with the port open
     QByteArray group;      // the device's group, for PermissionDenied
     bool pseudoTerminal = false; // the device is a pseudo-terminal (a virtual modem)
 };

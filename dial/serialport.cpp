@@ -3,6 +3,7 @@
 
 #include "dial/activedial.h"
 #include "dial/modemline.h"
+#include "dial/portholder.h"
 #include "dial/portname.h"
 #include "dial/uucplock.h"
 
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -78,49 +78,6 @@ QByteArray procDescriptor(int fd)
     return "/proc/self/fd/" + QByteArray::number(fd);
 }
 
-QByteArray commandName(pid_t pid)
-{
-    FileDescriptor file(::open(("/proc/" + QByteArray::number(pid) + "/comm").constData(),
-                               O_RDONLY | O_NOCTTY | O_CLOEXEC));
-    std::array<char, 64> buffer{};
-    const ssize_t size = file ? ::read(file.get(), buffer.data(), buffer.size()) : -1;
-    return size > 0 ? QByteArray(buffer.data(), size).trimmed() : QByteArray();
-}
-
-// Another process that has the device open, where /proc lets us see it.
-pid_t processHolding(dev_t rdev)
-{
-    DIR *proc = ::opendir("/proc");
-    if (!proc)
-        return 0;
-    pid_t holder = 0;
-    const pid_t self = ::getpid();
-    while (holder == 0) {
-        const dirent *entry = ::readdir(proc);
-        if (!entry)
-            break;
-        bool number = false;
-        const pid_t pid = pid_t(QByteArray(entry->d_name).toInt(&number));
-        if (!number || pid <= 0 || pid == self)
-            continue;
-        const QByteArray fdDir = "/proc/" + QByteArray(entry->d_name) + "/fd";
-        DIR *fds = ::opendir(fdDir.constData());
-        if (!fds)
-            continue;
-        while (const dirent *fd = ::readdir(fds)) {
-            struct stat st{};
-            if (fd->d_name[0] != '.' && ::fstatat(::dirfd(fds), fd->d_name, &st, 0) == 0
-                && S_ISCHR(st.st_mode) && st.st_rdev == rdev) {
-                holder = pid;
-                break;
-            }
-        }
-        ::closedir(fds);
-    }
-    ::closedir(proc);
-    return holder;
-}
-
 OpenFailure busy(const struct stat &st, Holder holder, pid_t pid, QByteArray lockFile = {})
 {
     OpenFailure why = failed(OpenError::Busy, EBUSY);
@@ -130,6 +87,17 @@ OpenFailure busy(const struct stat &st, Holder holder, pid_t pid, QByteArray loc
     why.holderPid = pid;
     if (pid > 0)
         why.holderName = commandName(pid);
+    return why;
+}
+
+// Exclusive mode does not say who set it: only where one other process has
+// the port open, and /proc shows every process, is that one it.
+OpenFailure exclusivelyHeld(const struct stat &st)
+{
+    const QList<pid_t> openers = processesWithOpen(st.st_rdev);
+    const bool one = openers.size() == 1 && procShowsEveryProcess();
+    OpenFailure why = busy(st, Holder::Exclusive, one ? openers.front() : 0);
+    why.openers = int(openers.size());
     return why;
 }
 
@@ -187,14 +155,14 @@ OpenFailure claimExclusively(const FileDescriptor &handle, const struct stat &st
     // As root, a port that another program set exclusive opens all the same.
     int exclusive = 0;
     if (::ioctl(handle.get(), TIOCGEXCL, &exclusive) == 0 && exclusive != 0)
-        return busy(st, Holder::Exclusive, processHolding(st.st_rdev));
+        return exclusivelyHeld(st);
     if (::flock(handle.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK)
             return failed(errorForErrno(errno), errno);
-        return busy(st, Holder::Flock, processHolding(st.st_rdev));
+        return busy(st, Holder::Flock, flockHolder(st.st_dev, st.st_ino));
     }
     const QByteArray resolved = followDeviceLinks(path);
-    if (const auto lock = uucpLockHolder(resolved.mid(resolved.lastIndexOf('/') + 1)))
+    if (const auto lock = uucpLockHolder(uucpLockNames(resolved)))
         return busy(st, Holder::LockFile, lock->pid, lock->file);
     if (::ioctl(handle.get(), TIOCEXCL) != 0)
         return failed(OpenError::Other, errno);

@@ -41,6 +41,61 @@ pid_t uucpLockPid(QByteArrayView content)
     return 0;
 }
 
+namespace {
+
+// Whether pid is a process that runs: one that has ended and waits to be
+// reaped (state Z, or X on its way out) holds nothing.
+bool runs(pid_t pid)
+{
+    if (::kill(pid, 0) != 0 && errno != EPERM)
+        return false;
+    FileDescriptor file(::open(("/proc/" + QByteArray::number(pid) + "/stat").constData(),
+                               O_RDONLY | O_NOCTTY | O_CLOEXEC));
+    if (!file)
+        return true; // no /proc to say otherwise
+    std::array<char, 1024> buffer{};
+    ssize_t size;
+    do {
+        size = ::read(file.get(), buffer.data(), buffer.size());
+    } while (size < 0 && errno == EINTR);
+    if (size <= 0)
+        return true;
+    // "pid (command name) state ...": the name may hold anything, ")" included.
+    const QByteArrayView stat(buffer.data(), size);
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0 || close + 2 >= stat.size())
+        return true;
+    const char state = stat[close + 2];
+    return state != 'Z' && state != 'X';
+}
+
+} // namespace
+
+QByteArrayList uucpLockNames(const QByteArray &devicePath)
+{
+    QByteArrayList names;
+    const QByteArray last = devicePath.mid(devicePath.lastIndexOf('/') + 1);
+    if (!last.isEmpty())
+        names.append(last);
+    const QByteArray dev = "/dev/";
+    if (devicePath.startsWith(dev)) {
+        QByteArray below = devicePath.mid(dev.size());
+        below.replace('/', '_');
+        if (!below.isEmpty() && !names.contains(below))
+            names.append(below);
+    }
+    return names;
+}
+
+std::optional<UucpLock> uucpLockHolder(const QByteArrayList &deviceNames, const QByteArrayList &folders)
+{
+    for (const QByteArray &name : deviceNames) {
+        if (auto holder = uucpLockHolder(name, folders))
+            return holder;
+    }
+    return std::nullopt;
+}
+
 std::optional<UucpLock> uucpLockHolder(const QByteArray &deviceName, const QByteArrayList &folders)
 {
     if (deviceName.isEmpty() || deviceName.contains('/') || deviceName.contains('\0'))
@@ -72,7 +127,7 @@ std::optional<UucpLock> uucpLockHolder(const QByteArray &deviceName, const QByte
         const pid_t pid = uucpLockPid(QByteArrayView(buffer.data(), size));
         if (pid <= 0 || pid == ::getpid())
             continue;
-        if (::kill(pid, 0) == 0 || errno == EPERM)
+        if (runs(pid))
             return UucpLock{folder + '/' + fileName, pid};
     }
     return std::nullopt;

@@ -29,4 +29,16 @@ struct UucpLock
 std::optional<UucpLock> uucpLockHolder(const QByteArray &deviceName,
                                        const QByteArrayList &folders = {"/run/lock", "/var/lock"});
 
+// The same for a device known by several lock names (see uucpLockNames):
+// the first name, in the first folder, whose lock file names a running process.
+// A process that has ended but is not yet reaped (a zombie) runs no more.
+std::optional<UucpLock> uucpLockHolder(const QByteArrayList &deviceNames,
+                                       const QByteArrayList &folders = {"/run/lock", "/var/lock"});
+
+// The names a device's lock file may bear, for its path with links followed:
+// the last part of the path, as minicom and cu write it ("ttyS0", "7" for
+// /dev/pts/7), and for a device in a folder below /dev, its path there with
+// "_" for "/", as lockdev writes it ("pts_7").
+QByteArrayList uucpLockNames(const QByteArray &devicePath);
+
 } // namespace dial

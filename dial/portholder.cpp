@@ -1,0 +1,129 @@
+// Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+#include "dial/portholder.h"
+
+#include "dial/filedescriptor.h"
+
+#include <array>
+#include <cerrno>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace dial {
+
+namespace {
+
+QByteArray readSmallFile(const QByteArray &path, qsizetype bound)
+{
+    FileDescriptor file(::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    QByteArray content;
+    if (!file)
+        return content;
+    std::array<char, 4096> buffer{};
+    while (content.size() < bound) {
+        const ssize_t size = ::read(file.get(), buffer.data(), buffer.size());
+        if (size < 0 && errno == EINTR)
+            continue;
+        if (size <= 0)
+            break;
+        content.append(buffer.data(), size);
+    }
+    return content;
+}
+
+// Whether a descriptor of pid's satisfies wanted (given its fstat).
+template<typename Wanted>
+bool hasOpen(const QByteArray &pid, const Wanted &wanted)
+{
+    DIR *fds = ::opendir(("/proc/" + pid + "/fd").constData());
+    if (!fds)
+        return false;
+    bool found = false;
+    while (const dirent *fd = ::readdir(fds)) {
+        struct stat st{};
+        if (fd->d_name[0] != '.' && ::fstatat(::dirfd(fds), fd->d_name, &st, 0) == 0 && wanted(st)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(fds);
+    return found;
+}
+
+} // namespace
+
+pid_t flockHolder(dev_t dev, ino_t ino)
+{
+    // "1: FLOCK  ADVISORY  WRITE 1234 00:05:87 0 EOF"; a waiting lock's line
+    // has "->" after its number.
+    const QByteArray locks = readSmallFile("/proc/locks", 8 << 20);
+    for (const QByteArray &line : locks.split('\n')) {
+        const QByteArrayList fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields.at(1) != "FLOCK")
+            continue;
+        const QByteArrayList node = fields.at(5).split(':');
+        bool ok[4] = {};
+        const pid_t pid = fields.at(4).toInt(&ok[0]);
+        if (node.size() != 3)
+            continue;
+        const unsigned devMajor = node.at(0).toUInt(&ok[1], 16);
+        const unsigned devMinor = node.at(1).toUInt(&ok[2], 16);
+        const qulonglong inode = node.at(2).toULongLong(&ok[3]);
+        if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || pid <= 0 || makedev(devMajor, devMinor) != dev || inode != ino)
+            continue;
+        if (pid != ::getpid()
+            && hasOpen(QByteArray::number(pid), [&](const struct stat &st) { return st.st_dev == dev && st.st_ino == ino; }))
+            return pid;
+    }
+    return 0;
+}
+
+QList<pid_t> processesWithOpen(dev_t rdev)
+{
+    QList<pid_t> found;
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return found;
+    const pid_t self = ::getpid();
+    while (const dirent *entry = ::readdir(proc)) {
+        bool number = false;
+        const pid_t pid = pid_t(QByteArray(entry->d_name).toInt(&number));
+        if (!number || pid <= 0 || pid == self)
+            continue;
+        if (hasOpen(QByteArray(entry->d_name),
+                    [&](const struct stat &st) { return S_ISCHR(st.st_mode) && st.st_rdev == rdev; }))
+            found.append(pid);
+    }
+    ::closedir(proc);
+    return found;
+}
+
+bool procShowsEveryProcess()
+{
+    const QByteArray mounts = readSmallFile("/proc/self/mountinfo", 1 << 20);
+    if (mounts.isEmpty())
+        return false;
+    for (const QByteArray &line : mounts.split('\n')) {
+        const QByteArrayList fields = line.split(' ');
+        if (fields.size() < 5 || fields.at(4) != "/proc")
+            continue;
+        for (const QByteArray &field : fields) {
+            for (const QByteArray &option : field.split(',')) {
+                if ((option.startsWith("hidepid=") && option != "hidepid=0" && option != "hidepid=off")
+                    || option == "subset=pid")
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+QByteArray commandName(pid_t pid)
+{
+    return readSmallFile("/proc/" + QByteArray::number(pid) + "/comm", 64).trimmed();
+}
+
+} // namespace dial
