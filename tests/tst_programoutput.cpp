@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +24,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -36,9 +38,12 @@ enum class Port {
     MissingCom,
     NotATerminal,
     Held,
+    HeldByLaterOpener,
     SetExclusive,
     LeftExclusive,
     LockFile,
+    LockdevFile,
+    NameTooLong,
     Unreadable,
     UnreadableDialout,
     VirtualConsole,
@@ -176,12 +181,19 @@ void TestProgramOutput::openFailure_data()
                                                       << L{"não existe", "; veja `kuvora --portas`"} << L{};
     QTest::newRow("regular file") << Port::NotATerminal << L{"não é um dispositivo serial"} << L{};
     QTest::newRow("held by flock") << Port::Held << L{"em uso", "flock", self, selfName} << L{"ModemManager"};
+    // The test opens the port first, a child of its own locks it: the locker is named.
+    QTest::newRow("flock by a later opener") << Port::HeldByLaterOpener << L{"em uso", "flock"}
+                                             << L{"processo " + self + " "};
     QTest::newRow("set exclusive") << Port::SetExclusive << L{"em uso", "TIOCEXCL", self, selfName}
                                    << L{"ModemManager"};
     QTest::newRow("left exclusive") << Port::LeftExclusive << L{"em uso", "TIOCEXCL", "README"}
                                     << L{"ModemManager"};
     QTest::newRow("lock file") << Port::LockFile << L{"em uso", "/run/lock/LCK..", self, selfName}
                                << L{"ModemManager"};
+    QTest::newRow("lockdev's lock file") << Port::LockdevFile << L{"em uso", "/run/lock/LCK..pts_", self, selfName}
+                                         << L{};
+    QTest::newRow("name too long") << Port::NameTooLong << L{"nome de arquivo longo demais"}
+                                   << L{"File name too long"};
     QTest::newRow("permission denied") << Port::Unreadable << L{"permissão negada"} << L{"dialout"};
     QTest::newRow("permission denied, group dialout") << Port::UnreadableDialout << L{"permissão negada", "dialout"}
                                                       << L{};
@@ -198,7 +210,14 @@ void TestProgramOutput::openFailure()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     // Only where the test holds the port itself does it keep a descriptor of it.
-    PseudoTerminal modem(port == Port::Held || port == Port::SetExclusive);
+    PseudoTerminal modem(port == Port::Held || port == Port::SetExclusive || port == Port::HeldByLaterOpener);
+    pid_t locker = -1;
+    const auto endLocker = qScopeGuard([&] {
+        if (locker > 0) {
+            ::kill(locker, SIGKILL);
+            ::waitpid(locker, nullptr, 0);
+        }
+    });
     QVERIFY2(modem.isValid(), qPrintable(modem.errorString()));
     std::optional<LockFile> lockFile;
 
@@ -235,6 +254,29 @@ void TestProgramOutput::openFailure()
         device = modem.slavePath();
         QVERIFY(::flock(modem.slaveFd(), LOCK_EX | LOCK_NB) == 0);
         break;
+    case Port::HeldByLaterOpener: {
+        device = modem.slavePath();
+        int ready[2];
+        QVERIFY(::pipe2(ready, O_CLOEXEC) == 0);
+        const QByteArray path = QFile::encodeName(device);
+        locker = ::fork();
+        QVERIFY(locker >= 0);
+        if (locker == 0) {
+            const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+                ::_exit(1);
+            (void)!::write(ready[1], "x", 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool locked = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        QVERIFY(locked);
+        lineHas.append(QStringLiteral("processo %1 ").arg(locker));
+        break;
+    }
     case Port::SetExclusive:
         device = modem.slavePath();
         QVERIFY(::ioctl(modem.slaveFd(), TIOCEXCL) == 0);
@@ -253,6 +295,18 @@ void TestProgramOutput::openFailure()
         lockFile.emplace(device);
         if (const QString why = lockFile->write(asciiLock(::getpid())); !why.isEmpty())
             QSKIP(qPrintable(why));
+        break;
+    case Port::LockdevFile: {
+        // lockdev's name for /dev/pts/N: pts_N.
+        device = modem.slavePath();
+        QVERIFY(device.startsWith(u"/dev/pts/"));
+        lockFile.emplace(device, LockFile::LockdevName);
+        if (const QString why = lockFile->write(asciiLock(::getpid())); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        break;
+    }
+    case Port::NameTooLong:
+        device = QStringLiteral("/dev/") + QString(300, u'a'); // longer than any name in a folder
         break;
     case Port::VirtualConsole:
         device = QStringLiteral("/dev/tty1");

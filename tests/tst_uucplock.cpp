@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +35,7 @@ enum class Entry {
     LiveText,
     LiveBinary,
     DeadText,
+    Zombie,
     OwnPid,
     Garbage,
     LongFile,
@@ -51,12 +53,17 @@ class TestUucpLock final : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void entries_data();
     void entries();
+    void lockNames_data();
+    void lockNames();
     void folderReadOnceUnderTwoNames();
     void generatedFolders();
 
 private:
+    QList<pid_t> zombies; // reaped after each test
+
     // Puts entry under the lock file's name in dir; returns the pid that a
     // holder found there must name (0: none may be found).
     pid_t make(const QTemporaryDir &dir, Entry entry, PseudoTerminal &pty, QRandomGenerator &random);
@@ -78,6 +85,17 @@ pid_t TestUucpLock::make(const QTemporaryDir &dir, Entry entry, PseudoTerminal &
     case Entry::DeadText:
         writeFile(lock, asciiLock(deadPid()));
         return 0;
+    case Entry::Zombie: {
+        // A child that has ended and is not reaped: kill(pid, 0) still succeeds.
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        zombies.append(child);
+        siginfo_t info{};
+        ::waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT);
+        writeFile(lock, asciiLock(child));
+        return 0;
+    }
     case Entry::OwnPid:
         writeFile(lock, asciiLock(::getpid()));
         return 0;
@@ -113,12 +131,20 @@ pid_t TestUucpLock::make(const QTemporaryDir &dir, Entry entry, PseudoTerminal &
     return 0;
 }
 
+void TestUucpLock::cleanup()
+{
+    for (const pid_t zombie : std::as_const(zombies))
+        ::waitpid(zombie, nullptr, 0);
+    zombies.clear();
+}
+
 void TestUucpLock::entries_data()
 {
     QTest::addColumn<Entry>("entry");
     QTest::newRow("text pid, running") << Entry::LiveText;
     QTest::newRow("binary pid, running") << Entry::LiveBinary;
     QTest::newRow("text pid, gone") << Entry::DeadText;
+    QTest::newRow("text pid, ended but not reaped") << Entry::Zombie;
     QTest::newRow("this process") << Entry::OwnPid;
     QTest::newRow("no pid") << Entry::Garbage;
     QTest::newRow("longer than any lock file") << Entry::LongFile;
@@ -150,6 +176,40 @@ void TestUucpLock::entries()
     char buffer[64];
     const ssize_t size = ::read(pty.slaveFd(), buffer, sizeof buffer);
     QVERIFY(size > 0 && QByteArray(buffer, size).startsWith("RING"));
+}
+
+void TestUucpLock::lockNames_data()
+{
+    QTest::addColumn<QByteArray>("device");
+    QTest::addColumn<QByteArrayList>("names");
+    QTest::addColumn<QByteArray>("lockName"); // a lock file under this name is found
+
+    using L = QByteArrayList;
+    QTest::newRow("UART") << QByteArray("/dev/ttyS1") << L{"ttyS1"} << QByteArray("LCK..ttyS1");
+    QTest::newRow("pseudo-terminal, as minicom names it") << QByteArray("/dev/pts/7") << L{"7", "pts_7"}
+                                                          << QByteArray("LCK..7");
+    QTest::newRow("pseudo-terminal, as lockdev names it") << QByteArray("/dev/pts/7") << L{"7", "pts_7"}
+                                                          << QByteArray("LCK..pts_7");
+    QTest::newRow("deeper below /dev") << QByteArray("/dev/usb/tts/0") << L{"0", "usb_tts_0"}
+                                       << QByteArray("LCK..usb_tts_0");
+    QTest::newRow("outside /dev") << QByteArray("/tmp/modem") << L{"modem"} << QByteArray("LCK..modem");
+}
+
+// The names a lock file of the device may bear, and a holder found under each.
+void TestUucpLock::lockNames()
+{
+    QFETCH(QByteArray, device);
+    QFETCH(QByteArrayList, names);
+    QFETCH(QByteArray, lockName);
+
+    QCOMPARE(dial::uucpLockNames(device), names);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath(QString::fromLatin1(lockName)), asciiLock(::getppid())));
+    const auto holder = dial::uucpLockHolder(dial::uucpLockNames(device), {QFile::encodeName(dir.path())});
+    QVERIFY(holder);
+    QCOMPARE(holder->pid, ::getppid());
+    QCOMPARE(holder->file, QFile::encodeName(dir.path()) + '/' + lockName);
 }
 
 // /var/lock is mostly a link to /run/lock: one folder, under two names.

@@ -46,12 +46,24 @@ inline QByteArray lockFileFor(const QString &device)
     return "/run/lock/LCK.." + QFileInfo(QFileInfo(device).canonicalFilePath()).fileName().toLocal8Bit();
 }
 
+inline QByteArray lockdevFileFor(const QString &device)
+{
+    QByteArray below = QFileInfo(device).canonicalFilePath().toLocal8Bit().mid(int(sizeof "/dev/" - 1));
+    below.replace('/', '_');
+    return "/run/lock/LCK.." + below;
+}
+
 // A UUCP lock file for the length of one test, removed again after. Only a
 // file this object created is removed: one that was there before is left alone.
 class LockFile final
 {
 public:
-    explicit LockFile(const QString &device) : path(lockFileFor(device)) {}
+    // lockdev's name: the device's path below /dev with "_" for "/" (LCK..pts_7).
+    enum Naming { LastPart, LockdevName };
+    explicit LockFile(const QString &device, Naming naming = LastPart)
+        : path(naming == LastPart ? lockFileFor(device) : lockdevFileFor(device))
+    {
+    }
     ~LockFile()
     {
         if (written)
