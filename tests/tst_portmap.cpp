@@ -13,8 +13,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +51,9 @@ private slots:
     void read_data();
     void read();
     void unreadableFile();
+    void unreachableFile_data();
+    void unreachableFile();
+    void manyEntries();
     void comNamesThroughTheMap_data();
     void comNamesThroughTheMap();
     void dialByMappedName();
@@ -93,6 +99,30 @@ void TestPortMap::read_data()
     QTest::newRow("one name twice in one file")
         << QByteArray("[portas]\nCOM3=/dev/ttyACM0\ncom3=/dev/ttyACM1\n") << none << "3=/dev/ttyACM0"
         << L{"\"com3=/dev/ttyACM1\": COM3 já foi dada"};
+    // Values are text: nothing in them is decoded into anything else. Here,
+    // as a variant, a list holding a list holding a list... (type 9, not
+    // null, one element), deeper than any stack.
+    QByteArray nested = "[portas]\nCOM3=@Variant(";
+    for (int i = 0; i < 200000; ++i)
+        nested += "\\0\\0\\0\\t\\0\\0\\0\\0\\x1";
+    nested += ")\nCOM4=/dev/ttyACM1\n";
+    QTest::newRow("a deeply nested @Variant value") << nested << none << "4=/dev/ttyACM1"
+                                                   << L{"\"COM3=@Variant(?"};
+    QTest::newRow("@ByteArray and @Invalid are text too")
+        << QByteArray("[portas]\nCOM3=@ByteArray(/dev/ttyACM0)\nCOM4=@Invalid()\n") << none << ""
+        << L{"\"COM3=@ByteArray(/dev/ttyACM0)\": o dispositivo deve ser", "\"COM4=@Invalid()\": o dispositivo deve ser"};
+    QTest::newRow("[PORTAS] after [portas]: the first holds")
+        << QByteArray("[portas]\nCOM3=/dev/ttyACM0\n[PORTAS]\nCOM3=/dev/ttyACM1\nCOM4=/dev/ttyACM2\n") << none
+        << "3=/dev/ttyACM0" << L{"a seção [PORTAS] (linha 3) repete [portas] com outra grafia; vale a primeira"};
+    QTest::newRow("[PORTAS] before [portas]: the first holds")
+        << QByteArray("[PORTAS]\nCOM4=/dev/ttyACM2\n[portas]\nCOM3=/dev/ttyACM0\n") << none
+        << "4=/dev/ttyACM2" << L{"a seção [portas] (linha 3) repete [PORTAS]"};
+    QTest::newRow("[portas] twice, written alike: one section")
+        << QByteArray("[portas]\nCOM3=/dev/ttyACM0\n[modems]\n[portas]\nCOM4=/dev/ttyACM1\n") << none
+        << "3=/dev/ttyACM0 4=/dev/ttyACM1" << L{};
+    QTest::newRow("comments, a byte-order mark and CR LF")
+        << QByteArray("\xEF\xBB\xBF; the modems\r\n[portas]\r\n# USB\r\nCOM3=/dev/ttyACM0 ; the USR\r\n") << none
+        << "3=/dev/ttyACM0" << L{};
     QTest::newRow("a control character stays out of the warning")
         << QByteArray("[portas]\nCOM3=dev\\ttty\n") << none << "" << L{"\"COM3=dev?tty\""};
 }
@@ -120,7 +150,8 @@ void TestPortMap::read()
         QVERIFY2(told[i].startsWith(QStringLiteral("kuvora: ") + userFolder + QStringLiteral("/kuvora/portas.conf: ")),
                  qPrintable(told[i]));
         QVERIFY2(told[i].contains(warnings[i]), qPrintable(told[i]));
-        QVERIFY2(told[i].endsWith(QStringLiteral("; entrada ignorada")), qPrintable(told[i]));
+        QVERIFY2(told[i].endsWith(QStringLiteral("; entrada ignorada")) || told[i].endsWith(QStringLiteral("; seção ignorada")),
+                 qPrintable(told[i]));
     }
 }
 
@@ -140,6 +171,69 @@ void TestPortMap::unreadableFile()
     QCOMPARE(describe(portMap), QStringLiteral("3=/dev/ttyUSB0"));
     QCOMPARE(told, QStringList{QStringLiteral("kuvora: %1/kuvora/portas.conf: não foi possível ler o arquivo; ignorado")
                                    .arg(userFolder)});
+}
+
+void TestPortMap::unreachableFile_data()
+{
+    QTest::addColumn<QString>("folder"); // below the test's folder; "loop" links to itself
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a folder that links to itself") << QStringLiteral("loop") << QStringLiteral("ligações simbólicas demais, em laço");
+    QTest::newRow("a folder name too long") << QString(300, u'c') << QStringLiteral("nome de arquivo longo demais");
+    QTest::newRow("a folder that cannot be read") << QStringLiteral("locked")
+                                                  << QStringLiteral("permissão negada numa das pastas acima dele");
+}
+
+// A configuration folder that cannot be read or reached: said as for an
+// unreadable file, and the next folder's map still read.
+void TestPortMap::unreachableFile()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString userFolder = dir.filePath(folder);
+    const QString systemFolder = dir.filePath(QStringLiteral("system"));
+    QVERIFY(writeMap(systemFolder, "[portas]\nCOM3=/dev/ttyUSB0\n"));
+    if (folder == u"loop") {
+        QVERIFY(QFile::link(userFolder, userFolder));
+    } else if (folder == u"locked") {
+        if (::geteuid() == 0)
+            QSKIP("root reads any folder");
+        QVERIFY(writeMap(userFolder, "[portas]\nCOM3=/dev/ttyACM0\n"));
+        QVERIFY(QFile::setPermissions(userFolder + QStringLiteral("/kuvora"), QFileDevice::Permissions()));
+    }
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(userFolder + QStringLiteral("/kuvora"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                          | QFileDevice::ExeOwner);
+    });
+
+    QStringList told;
+    const dial::PortMap portMap = dial::PortMap::read({userFolder, systemFolder},
+                                                      [&](const QString &line) { told.append(line); });
+    QCOMPARE(describe(portMap), QStringLiteral("3=/dev/ttyUSB0"));
+    QCOMPARE(told, QStringList{QStringLiteral("kuvora: %1/kuvora/portas.conf: não foi possível ler o arquivo (%2); ignorado")
+                                   .arg(userFolder, reason)});
+}
+
+// A map of a hundred thousand entries is read, and listed by --portas's
+// lookups, in about the time of its size: the test would run for hours if
+// either went over every entry for each.
+void TestPortMap::manyEntries()
+{
+    constexpr uint Count = 100000;
+    QByteArray content = "[portas]\n";
+    for (uint n = 1; n <= Count; ++n)
+        content += "COM" + QByteArray::number(n) + "=/dev/modem" + QByteArray::number(n) + '\n';
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeMap(dir.path(), content));
+    const dial::PortMap map = dial::PortMap::read({dir.path()}, [](const QString &line) { QFAIL(qPrintable(line)); });
+    const QList<dial::PortMap::Entry> entries = map.entries();
+    QCOMPARE(entries.size(), qsizetype(Count));
+    QCOMPARE(entries.back().device, QByteArray("/dev/modem100000"));
+    QCOMPARE(dial::devicePathForPort(QStringLiteral("COM54321"), map), QByteArray("/dev/modem54321"));
 }
 
 void TestPortMap::comNamesThroughTheMap_data()

@@ -109,6 +109,7 @@ private Q_SLOTS:
     void openFailure();
     void stalledPortThenTerminated();
     void noDisplayNoDial();
+    void portListingOfALargeMap();
 };
 
 void TestProgramOutput::information_data()
@@ -439,6 +440,39 @@ void TestProgramOutput::noDisplayNoDial()
     QVERIFY(kuvora.exitStatus() != QProcess::NormalExit || kuvora.exitCode() != 0);
     QVERIFY(kuvora.readAllStandardError().contains("display"));
     QCOMPARE(modem.receive(0), QByteArray());
+}
+
+// "kuvora --portas" with a map of a hundred thousand COM names lists every one
+// with its file: in moments, where going over the whole map for each name
+// took ten minutes (the wait here is only there so that no fault hangs the test).
+void TestProgramOutput::portListingOfALargeMap()
+{
+    constexpr int Count = 100000;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("kuvora"))));
+    const QString mapFile = dir.filePath(QStringLiteral("kuvora/portas.conf"));
+    QFile map(mapFile);
+    QVERIFY(map.open(QIODevice::WriteOnly));
+    QByteArray content = "[portas]\n";
+    for (int n = 1; n <= Count; ++n)
+        content += "COM" + QByteArray::number(n) + '=' + QFile::encodeName(dir.path()) + "/modem" + QByteArray::number(n) + '\n';
+    QVERIFY(map.write(content) == content.size());
+    map.close();
+
+    QProcessEnvironment env = withoutDisplay();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), dir.path());
+    QProcess kuvora;
+    kuvora.setProcessEnvironment(env);
+    kuvora.start(QStringLiteral(KUVORA_EXECUTABLE), {QStringLiteral("--portas")});
+    QVERIFY2(kuvora.waitForFinished(5 * ProcessTimeoutMs), "kuvora --portas did not end");
+    QCOMPARE(kuvora.exitCode(), 0);
+    const QString out = QString::fromUtf8(kuvora.readAllStandardOutput());
+    for (const int n : {1, 4, 5, 54321, Count}) {
+        const QString line = QStringLiteral("  COM%1  %2/modem%1  ausente (mapeada em %3)\n").arg(n).arg(dir.path(), mapFile);
+        QVERIFY2(out.contains(line), qPrintable(line));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProgramOutput)

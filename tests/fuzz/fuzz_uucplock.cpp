@@ -1,5 +1,6 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
-// The content of a UUCP lock file, which anyone may have written.
+// The content of a UUCP lock file, which anyone may have written; and the
+// same bytes as a device's path, for the names its lock files may bear.
 #include "fuzzcheck.h"
 
 #include "dial/uucplock.h"
@@ -9,6 +10,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray content = fuzzBytes(data, size);
+
+    // Each name is one file name in a lock folder, never a path.
+    const QByteArrayList names = dial::uucpLockNames(content);
+    for (const QByteArray &name : names) {
+        FUZZ_REQUIRE(!name.isEmpty());
+        FUZZ_REQUIRE(!name.contains('/'));
+    }
+    FUZZ_REQUIRE(names.size() <= 2);
+    FUZZ_REQUIRE(content.endsWith('/') || names.value(0) == content.mid(content.lastIndexOf('/') + 1));
+
     const pid_t pid = dial::uucpLockPid(content);
     FUZZ_REQUIRE(pid >= 0);
     if (pid == 0)
