@@ -115,6 +115,23 @@ grep -qxF "kuvora: $user_map: não foi possível ler o arquivo; ignorado" "$err"
 rmdir "$user_map"
 rm "$system_map"
 
+# The kernel's console on the USB serial adapter (console=ttyUSB0): listed,
+# but said to be no modem line, and no COM name offered for it. (The dial's
+# own refusal of a console is in tst_modemline: under umockdev, the device
+# opened shows the numbers of the pseudo-terminal underneath.)
+console_list=$UMOCKDEV_DIR/sys/class/tty/console/active
+mkdir -p "${console_list%/*}"
+echo "tty0 ttyUSB0" >"$console_list"
+console_refusal="não é uma linha de modem: é um console do sistema, onde o kernel escreve as suas mensagens (console= na linha de boot)"
+: >"$user_map"
+portas
+has_line "  /dev/ttyUSB0"
+has_line "    $console_refusal"
+has_line "COM1=$acm_id"
+lacks "=$usb_id\$"
+rm -r "${console_list%/*}"
+[[ ! -s $acm_raw && ! -s $usb_raw ]] || fail "--portas wrote to a device"
+
 # A host's "/p3 /n 5551234 /a" reaches the mapped device: the fake USB modem
 # through its stable name, then a virtual modem on a plain pseudo-terminal.
 e2e_start_xvfb
