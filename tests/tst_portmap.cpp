@@ -100,12 +100,12 @@ void TestPortMap::read_data()
         << QByteArray("[portas]\nCOM3=/dev/ttyACM0\ncom3=/dev/ttyACM1\n") << none << "3=/dev/ttyACM0"
         << L{"\"com3=/dev/ttyACM1\": COM3 já foi dada"};
     // Values are text: nothing in them is decoded into anything else. Here,
-    // as a variant, a list holding a list holding a list... (type 9, not
-    // null, one element), deeper than any stack.
+    // as QSettings writes a variant, a list holding a list holding a list...
+    // deeper than a stack could follow (2.5 MB).
     QByteArray nested = "[portas]\nCOM3=@Variant(";
-    for (int i = 0; i < 200000; ++i)
-        nested += "\\0\\0\\0\\t\\0\\0\\0\\0\\x1";
-    nested += ")\nCOM4=/dev/ttyACM1\n";
+    for (int i = 0; i < 150000; ++i)
+        nested += "\\0\\0\\0\\t\\0\\0\\0\\x1";
+    nested += "\\0\\0\\0\\t\\0\\0\\0\\0)\nCOM4=/dev/ttyACM1\n";
     QTest::newRow("a deeply nested @Variant value") << nested << none << "4=/dev/ttyACM1"
                                                    << L{"\"COM3=@Variant(?"};
     QTest::newRow("@ByteArray and @Invalid are text too")
