@@ -127,7 +127,7 @@ console_refusal="não é uma linha de modem: é um console do sistema, onde o ke
 portas
 has_line "  /dev/ttyUSB0"
 has_line "    $console_refusal"
-has_line "COM1=$acm_id"
+has_line "COM2=$acm_id"
 lacks "=$usb_id\$"
 rm -r "${console_list%/*}"
 [[ ! -s $acm_raw && ! -s $usb_raw ]] || fail "--portas wrote to a device"
