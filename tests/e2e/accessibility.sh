@@ -22,10 +22,6 @@ vmodem=$2
 python=$atspi_python
 reader=$atspi_reader
 
-# Window coordinates of the controls used here.
-porta=(222 60)
-discar=(231 118)
-
 atspi_check_reader
 
 # expect_view WINDOW: what the reader prints of the window must be the
@@ -73,7 +69,7 @@ e2e_wait_until 60 "the reader to follow the status list" grep -qx ready "$follow
 e2e_click "$main" "${porta[@]}"
 e2e_key ctrl+a
 e2e_type "$vmodem_pty"
-e2e_click "$main" "${discar[@]}"
+e2e_click "$main" "${Discar[@]}"
 
 # Its caption is "Informação"; matched without the accented letters.
 prompt=$(e2e_wait_window '^Informa.*o$')

@@ -22,13 +22,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 kuvora=$1
 vmodem=$2
 
-# Window coordinates.
-telefone=(164 37)
-tom=(210 80)
-pulso=(210 97)
-status=(60 70)
-picture=(100 140)
-
 e2e_start_xvfb
 e2e_start_openbox
 xdotool mousemove 0 0
@@ -93,11 +86,9 @@ with_desktop_font() {
     e2e_shot "$main" "$e2e_dir/$face.window"
 
     local x y menu
-    # shellcheck disable=SC2034 # set by the eval
-    eval "$(xdotool getwindowgeometry --shell "$main")"
-    x=$X y=$Y
-    e2e_pointer_to $((x + picture[0] - 5)) $((y + picture[1]))
-    e2e_pointer_to $((x + picture[0])) $((y + picture[1]))
+    read -r x y < <(e2e_origin "$main")
+    e2e_pointer_to $((x + Image1[0] - 5)) $((y + Image1[1]))
+    e2e_pointer_to $((x + Image1[0])) $((y + Image1[1]))
     xdotool click 3
     e2e_wait_until 30 "the menu to open ($face)" e2e_other_window_shown "$kuvora_pid" "$main"
     menu=$(e2e_other_window "$kuvora_pid" "$main")
@@ -135,24 +126,17 @@ kuvora_pid=$e2e_pid
 main=$(e2e_wait_window '^Kuvora$')
 e2e_focus "$main"
 
-click_with() { # button x y
-    # shellcheck disable=SC2034 # set by the eval
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$main")"
-    e2e_pointer_to $((X + $2)) $((Y + $3))
-    xdotool click "$1"
-}
 e2e_click "$main" "${telefone[@]}"
 e2e_key End 1
-click_with 3 "${pulso[@]}"
+e2e_click "$main" "${Pulso[@]}" 3
 e2e_key 2
-click_with 2 "${tom[@]}"
+e2e_click "$main" "${Tom[@]}" 2
 e2e_key 3
-click_with 3 "${status[@]}"
+e2e_click "$main" "${Status[@]}" 3
 e2e_key 4
-click_with 2 "${status[@]}"
+e2e_click "$main" "${Status[@]}" 2
 e2e_key 5
-click_with 3 "${tom[@]}"
+e2e_click "$main" "${Tom[@]}" 3
 e2e_key 6 Return
 prompt=$(e2e_wait_window '^Informa.*o$')
 e2e_expect_bytes "$vmodem_raw" 'ATDT555123456\r\n' "the dial command typed round the clicks"

@@ -25,14 +25,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 kuvora=$1
 vmodem=$2
 
-# Window coordinates of the controls used here.
-telefone=(164 37)
-discar=(231 118)
-tom=(210 80)
-pulso=(210 97)
-sairbt=(267 10)
-picture=(100 145)
-# The status list: a point on each arrow strip, a point inside each arrow
+# The status list, in window coordinates: a point on each arrow strip, a point inside each arrow
 # (black where the list can scroll that way, grey where it cannot), the left
 # edge and width of its rows and the top of each of the three rows.
 top_strip=(100 57)
@@ -126,23 +119,22 @@ ended() {
 # 1. The close button's tooltip: a window of the program's own that the
 # window manager leaves alone, up while the pointer rests on the button.
 read -r x y < <(client_origin "$main")
-xdotool mousemove $((x + sairbt[0] - 1)) $((y + sairbt[1]))
-xdotool mousemove $((x + sairbt[0])) $((y + sairbt[1]))
+xdotool mousemove $((x + Sairbt[0] - 1)) $((y + Sairbt[1]))
+xdotool mousemove $((x + Sairbt[0])) $((y + Sairbt[1]))
 e2e_wait_until 60 "the close button's tooltip" other_window >/dev/null
 tip=$(other_window)
 xwininfo -id "$tip" | grep -q 'Override Redirect State: yes' ||
     fail "the window that came up over the close button is not a tooltip"
-xdotool mousemove $((x + picture[0])) $((y + picture[1]))
+xdotool mousemove $((x + Image1[0])) $((y + Image1[1]))
 e2e_wait_until 60 "the tooltip to go when the pointer leaves the close button" no_other_window
 e2e_running "$kuvora_pid" || fail "kuvora ended while the pointer was on the close button"
 
 # 2. "Pulso" by mouse, a dial by mouse, the prompt's "OK" by mouse.
-e2e_click "$main" "${pulso[@]}"
-e2e_click "$main" "${discar[@]}"
+e2e_click "$main" "${Pulso[@]}"
+e2e_click "$main" "${Discar[@]}"
 dialled ATDP5551234
 read -r x y < <(client_origin "$prompt")
-# shellcheck disable=SC2034 # set by the eval
-eval "$(xdotool getwindowgeometry --shell "$prompt")"
+e2e_geometry "$prompt"
 ok_x=$((x + WIDTH - ok_from_corner[0])) ok_y=$((y + HEIGHT - ok_from_corner[1]))
 xdotool mousemove "$ok_x" "$ok_y"
 e2e_wait_until 30 "the pointer to reach the prompt's OK" e2e_pointer_at "$ok_x" "$ok_y"
@@ -188,7 +180,7 @@ e2e_key Up
 e2e_wait_until 60 "Up to scroll the status list back up" list_at_top
 
 # 4. "Tom" by mouse; in the number field a D is text, Alt+D dials.
-e2e_click "$main" "${tom[@]}"
+e2e_click "$main" "${Tom[@]}"
 e2e_click "$main" "${telefone[@]}"
 e2e_key End d alt+d
 dialled ATDT5551234d

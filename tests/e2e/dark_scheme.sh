@@ -17,11 +17,6 @@ kuvora=$1
 vmodem=$2
 contrast=$(dirname "${BASH_SOURCE[0]}")/contrast.py
 
-# Window coordinates.
-arrow=(258 60)
-telefone=(164 37)
-picture=(100 145)
-
 mkdir -p "$XDG_CONFIG_HOME"
 cat >"$XDG_CONFIG_HOME/kdeglobals" <<'COLOURS'
 [Colors:Button]
@@ -78,11 +73,10 @@ measure "$main" number:66,31,140,45 port:203,53,248,68 status:18,64,90,79 \
     fail "texts of the window unreadable under a dark scheme"
 
 # The open list: its entries in fixed black, the highlighted one readable.
-e2e_click "$main" "${arrow[@]}"
+e2e_click "$main" "${porta_arrow[@]}"
 e2e_wait_until 60 "the port list to open" e2e_other_window_shown "$kuvora_pid" "$main"
 list=$(e2e_other_window "$kuvora_pid" "$main")
-# shellcheck disable=SC2034 # set by the eval
-eval "$(xdotool getwindowgeometry --shell "$list")"
+e2e_geometry "$list"
 frame=$(((HEIGHT - 4 * 13) / 2))
 entry() { # index: the entry's area in the list's coordinates
     local top=$((frame + 13 * $1))
@@ -92,7 +86,7 @@ entry() { # index: the entry's area in the list's coordinates
 e2e_pointer_to $((X + WIDTH / 2)) $((Y + frame + 13 * 2 + 6))
 measure "$list" "COM1:$(entry 0)" "COM2:$(entry 1)" "COM3, highlighted:$(entry 2)" "COM4:$(entry 3)" ||
     fail "the port list unreadable under a dark scheme"
-e2e_click "$main" "${picture[@]}"
+e2e_click "$main" "${Image1[@]}"
 e2e_wait_until 60 "the port list to close" e2e_window_gone "$list"
 
 # The number selected.

@@ -15,11 +15,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 kuvora=$1
 vmodem=$2
 
-# Window coordinates of the controls used here.
-telefone=(164 37)
-porta=(222 60)
-discar=(231 118)
-
 e2e_start_xvfb
 e2e_start_vmodem "$vmodem" --once
 
@@ -33,7 +28,7 @@ e2e_key ctrl+a
 e2e_type "$vmodem_pty"
 e2e_click "$main" "${telefone[@]}"
 e2e_type 5551234
-e2e_click "$main" "${discar[@]}"
+e2e_click "$main" "${Discar[@]}"
 
 # Its caption is "Informação"; matched without the accented letters.
 prompt=$(e2e_wait_window '^Informa.*o$')

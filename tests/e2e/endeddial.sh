@@ -40,11 +40,7 @@ before=$(port_state "$vmodem_pty")
 [[ $before == *exclusive=0 ]] || fail "the port was exclusive before the dial: $before"
 
 if [[ $ending == wayland ]]; then
-    command -v weston >/dev/null || fail "weston is not installed"
-    weston_up() { [[ -S $XDG_RUNTIME_DIR/kuvora-e2e ]]; }
-    e2e_spawn weston weston --backend=headless-backend.so --socket=kuvora-e2e --idle-time=0
-    weston_pid=$e2e_pid
-    e2e_wait_until 60 "weston's socket" weston_up
+    e2e_start_weston kuvora-e2e
     e2e_spawn kuvora env QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=kuvora-e2e WAYLAND_DEBUG=1 \
         "$kuvora" "/p$vmodem_pty" /n 5551234 /a
     kuvora_pid=$e2e_pid

@@ -21,10 +21,8 @@ export QT_ENABLE_HIGHDPI_SCALING=1 QT_SCALE_FACTOR=2
 # colours WINDOW WIDTHxHEIGHT+X+Y: the colours in that part of the window on
 # the screen, one "RRGGBB" a line, each once.
 colours() {
-    # shellcheck disable=SC2034 # set by the eval
-    local X Y WIDTH HEIGHT SCREEN WINDOW geometry
-    geometry=$(xdotool getwindowgeometry --shell "$1") || fail "window $1 is gone"
-    eval "$geometry"
+    local X Y WIDTH HEIGHT
+    e2e_geometry "$1"
     local w=${2%%x*} rest=${2#*x}
     local h=${rest%%+*} x=${rest#*+}
     local y=${x#*+}
@@ -34,9 +32,8 @@ colours() {
 }
 
 window_size() { # window
-    # shellcheck disable=SC2034 # set by the eval
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$1")"
+    local X Y WIDTH HEIGHT
+    e2e_geometry "$1"
     echo "${WIDTH}x$HEIGHT"
 }
 
@@ -45,13 +42,13 @@ window_size() { # window
 expect_colours() {
     local window=$1 area=$2 what=$3
     shift 3
-    local expected
+    local expected got=
     expected=$(printf '%s\n' "$@" | sort -u)
-    local deadline=$((SECONDS + 60)) got
-    until got=$(colours "$window" "$area") && [[ $got == "$expected" ]]; do
-        ((SECONDS < deadline)) || fail "$what holds ${got//$'\n'/ }, not only $*"
-        sleep 0.2
-    done
+    e2e_try_until 60 colours_are "$window" "$area" || fail "$what holds ${got//$'\n'/ }, not only $*"
+}
+
+colours_are() { # window area: within expect_colours, which has expected and got
+    got=$(colours "$1" "$2") && [[ $got == "$expected" ]]
 }
 
 e2e_start_xvfb

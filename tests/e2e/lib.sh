@@ -38,11 +38,7 @@ e2e_running() { # pid
 
 e2e_stop() { # pid
     kill -TERM "$1" 2>/dev/null || true
-    local i
-    for ((i = 0; i < 100; i++)); do
-        e2e_running "$1" || break
-        sleep 0.1
-    done
+    e2e_try_until 10 e2e_ended "$1" || true
     kill -KILL "$1" 2>/dev/null || true
     wait "$1" 2>/dev/null || true
 }
@@ -66,23 +62,52 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# e2e_wait_until SECONDS WHAT COMMAND...: runs COMMAND until it succeeds;
-# fails with "timed out waiting for WHAT" when the time is up.
-e2e_wait_until() {
-    local deadline=$((SECONDS + $1)) what=$2
-    shift 2
+# e2e_try_until SECONDS COMMAND...: runs COMMAND until it succeeds, for at
+# most SECONDS; returns 1 when the time is up, so that the caller can say
+# what it saw last.
+e2e_try_until() {
+    local deadline=$((SECONDS + $1))
+    shift
     until "$@"; do
-        ((SECONDS < deadline)) || fail "timed out waiting for $what"
+        ((SECONDS < deadline)) || return 1
         sleep 0.1
     done
 }
 
-# e2e_spawn NAME COMMAND...: starts COMMAND in the background with its output
-# in NAME.log; its pid is left in e2e_pid.
+# e2e_wait_until SECONDS WHAT COMMAND...: runs COMMAND until it succeeds;
+# fails with "timed out waiting for WHAT" when the time is up.
+e2e_wait_until() {
+    local seconds=$1 what=$2
+    shift 2
+    e2e_try_until "$seconds" "$@" || fail "timed out waiting for $what"
+}
+
+# e2e_spawn [--errors] [--fd3 FILE] NAME COMMAND...: starts COMMAND in the
+# background with its output in NAME.log (its standard error apart, in
+# NAME-errors.log, with --errors; with --fd3, its descriptor 3 writes to
+# FILE); its pid is left in e2e_pid. Every process a test starts in the
+# background starts here, so that it is stopped at the end.
 e2e_spawn() {
+    local errors=false fd3=
+    while [[ $1 == --* ]]; do
+        case $1 in
+            --errors) errors=true && shift ;;
+            --fd3) fd3=$2 && shift 2 ;;
+            *) fail "e2e_spawn: no option $1" ;;
+        esac
+    done
     local name=$1
     shift
-    "$@" >"$e2e_dir/$name.log" 2>&1 &
+    (
+        exec >"$e2e_dir/$name.log"
+        if $errors; then
+            exec 2>"$e2e_dir/$name-errors.log"
+        else
+            exec 2>&1
+        fi
+        [[ -z $fd3 ]] || exec 3>"$fd3"
+        exec "$@"
+    ) &
     e2e_pid=$!
     e2e_pids+=("$e2e_pid")
 }
@@ -95,9 +120,7 @@ e2e_has_line() { # file
 e2e_start_xvfb() {
     command -v Xvfb >/dev/null || fail "Xvfb is not installed"
     local number=$e2e_dir/display
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
-        3>"$number" >"$e2e_dir/xvfb.log" 2>&1 &
-    e2e_pids+=($!)
+    e2e_spawn --fd3 "$number" xvfb Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset
     e2e_wait_until 60 "Xvfb to choose a display" e2e_has_line "$number"
     DISPLAY=":$(head -n1 "$number")"
     export DISPLAY
@@ -118,6 +141,20 @@ e2e_has_wm() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
+# e2e_start_weston SOCKET: a private weston on its headless backend (no GPU,
+# no display) instead, its socket SOCKET in XDG_RUNTIME_DIR; sets weston_pid.
+e2e_start_weston() {
+    command -v weston >/dev/null || fail "weston is not installed"
+    e2e_spawn weston weston --backend=headless-backend.so --socket="$1" --idle-time=0
+    # shellcheck disable=SC2034 # for the scripts
+    weston_pid=$e2e_pid
+    e2e_wait_until 60 "weston's socket" e2e_is_socket "$XDG_RUNTIME_DIR/$1"
+}
+
+e2e_is_socket() { # path
+    [[ -S $1 ]]
+}
+
 # e2e_start_vmodem VMODEM [OPTIONS...]: the virtual modem, writing what it
 # receives to $vmodem_raw; sets vmodem_pty (its device) and vmodem_pid.
 e2e_start_vmodem() {
@@ -125,12 +162,12 @@ e2e_start_vmodem() {
     shift
     vmodem_raw=$e2e_dir/raw
     : >"$vmodem_raw"
-    # Emptied here, not only by the redirection below: that one happens in the
-    # child, and until then the previous modem's device would be read.
+    # Emptied here, not only by e2e_spawn's redirection: that one happens in
+    # the child, and until then the previous modem's device would be read.
     : >"$e2e_dir/vmodem.log"
-    "$vmodem" --raw "$vmodem_raw" "$@" >"$e2e_dir/vmodem.log" 2>"$e2e_dir/vmodem-errors.log" &
-    vmodem_pid=$!
-    e2e_pids+=("$vmodem_pid")
+    e2e_spawn --errors vmodem "$vmodem" --raw "$vmodem_raw" "$@"
+    # shellcheck disable=SC2034 # for the scripts
+    vmodem_pid=$e2e_pid
     e2e_wait_until 30 "the virtual modem's device" e2e_has_line "$e2e_dir/vmodem.log"
     vmodem_pty=$(head -n1 "$e2e_dir/vmodem.log")
     [[ -c $vmodem_pty ]] || fail "the virtual modem gave no device: '$vmodem_pty'"
@@ -164,13 +201,47 @@ e2e_transient_for() {
     [[ -z $id ]] || printf '%d\n' "$id"
 }
 
+# e2e_geometry WINDOW: the window's place on the screen and its size, as
+# xdotool reads them, in X, Y, WIDTH and HEIGHT (a function that declares
+# them local keeps them to itself); fails when the window is gone.
+e2e_geometry() {
+    local geometry key value
+    geometry=$(xdotool getwindowgeometry --shell "$1") || fail "window $1 is gone"
+    while IFS='=' read -r key value; do
+        case $key in
+            X | Y | WIDTH | HEIGHT) printf -v "$key" '%s' "$value" ;;
+        esac
+    done <<<"$geometry"
+}
+
+# e2e_origin WINDOW: the window's top-left corner on the screen, as "X Y".
+e2e_origin() {
+    local X Y WIDTH HEIGHT
+    e2e_geometry "$1"
+    echo "$X $Y"
+}
+
+# The window's controls, named as the form names them, in the window's own
+# coordinates (the form, 278x152, lays them out in principal/tkuvora1.ui):
+# a point on each to click or to rest the pointer on.
+# shellcheck disable=SC2034 # used by the scripts that source this file
+{
+    telefone=(164 37)    # the number field, 64,28 201x19: its middle
+    porta=(222 60)       # the port box, 200,50 65x21: its text
+    porta_arrow=(258 60) # the port box's arrow, at its right end
+    Tom=(210 80)         # the radio buttons, 200,72 41x17 and 200,88 49x17:
+    Pulso=(210 97)       #   on the circle, halfway down
+    Discar=(231 118)     # the dial button, 195,106 73x25: its middle
+    Sairbt=(267 10)      # the close button, 261,5 12x11: its middle
+    Status=(60 70)       # the status list, 16,52 169x81: in its first row
+    Image1=(100 140)     # the picture under them all: clear of every control
+}
+
 # e2e_centred WINDOW SLACK: the window's middle is within SLACK pixels of the
 # screen's (a window manager's title bar shifts it a little).
 e2e_centred() {
-    # shellcheck disable=SC2034 # set by the eval
-    local X Y WIDTH HEIGHT SCREEN WINDOW geometry sw sh
-    geometry=$(xdotool getwindowgeometry --shell "$1") || fail "window $1 is gone"
-    eval "$geometry"
+    local X Y WIDTH HEIGHT sw sh
+    e2e_geometry "$1"
     read -r sw sh < <(xdotool getdisplaygeometry)
     local dx=$((X + WIDTH / 2 - sw / 2)) dy=$((Y + HEIGHT / 2 - sh / 2))
     ((dx * dx <= $2 * $2 && dy * dy <= $2 * $2))
@@ -190,14 +261,13 @@ e2e_pointer_to() {
     e2e_wait_until 30 "the pointer to reach $1,$2" e2e_pointer_at "$1" "$2"
 }
 
-# e2e_click WINDOW X Y: a left click at X,Y in the window's own coordinates.
+# e2e_click WINDOW X Y [BUTTON]: a click at X,Y in the window's own
+# coordinates, with the left button unless BUTTON (xdotool's number) is given.
 e2e_click() {
-    # shellcheck disable=SC2034 # set by the eval
-    local X Y WIDTH HEIGHT SCREEN WINDOW geometry
-    geometry=$(xdotool getwindowgeometry --shell "$1") || fail "window $1 is gone"
-    eval "$geometry"
+    local X Y WIDTH HEIGHT
+    e2e_geometry "$1"
     e2e_pointer_to $((X + $2)) $((Y + $3))
-    xdotool click 1
+    xdotool click "${4:-1}"
 }
 
 # e2e_focus WINDOW: gives the window the keyboard, with or without a window
@@ -274,10 +344,8 @@ e2e_need_private_dev() {
 # that colour on the screen (needs ImageMagick's import).
 e2e_pixel_is() {
     command -v import >/dev/null || fail "ImageMagick's import is not installed (Debian imagemagick)"
-    # shellcheck disable=SC2034 # set by the eval
-    local X Y WIDTH HEIGHT SCREEN WINDOW geometry
-    geometry=$(xdotool getwindowgeometry --shell "$1") || fail "window $1 is gone"
-    eval "$geometry"
+    local X Y WIDTH HEIGHT
+    e2e_geometry "$1"
     [[ $(import -silent -window root -crop "1x1+$((X + $2))+$((Y + $3))" -depth 8 txt:- |
         sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr a-f A-F) == "$4" ]]
 }
@@ -286,10 +354,8 @@ e2e_pixel_is() {
 # lines, x and y in the window's own coordinates (needs ImageMagick's import).
 e2e_shot() {
     command -v import >/dev/null || fail "ImageMagick's import is not installed (Debian imagemagick)"
-    # shellcheck disable=SC2034 # set by the eval
-    local X Y WIDTH HEIGHT SCREEN WINDOW geometry
-    geometry=$(xdotool getwindowgeometry --shell "$1") || fail "window $1 is gone"
-    eval "$geometry"
+    local X Y WIDTH HEIGHT
+    e2e_geometry "$1"
     import -silent -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -depth 8 txt:- |
         sed -n 's/^\([0-9]*\),\([0-9]*\):.*#\([0-9A-Fa-f]\{6\}\).*/\1 \2 \3/p' >"$2"
 }
@@ -337,9 +403,7 @@ e2e_start_session_bus() {
 </busconfig>
 EOF
     local address=$e2e_dir/bus-address
-    dbus-daemon --config-file="$e2e_dir/bus.conf" --nofork --nopidfile --print-address=3 \
-        3>"$address" >"$e2e_dir/bus.log" 2>&1 &
-    e2e_pids+=($!)
+    e2e_spawn --fd3 "$address" bus dbus-daemon --config-file="$e2e_dir/bus.conf" --nofork --nopidfile --print-address=3
     e2e_wait_until 60 "the session bus" e2e_has_line "$address"
     DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$address")
     export DBUS_SESSION_BUS_ADDRESS

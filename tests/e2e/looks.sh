@@ -29,21 +29,10 @@ mismatches() {
 }
 
 expect_looks() { # WINDOW EXPECTED WHAT
-    if ! e2e_wait_until_quiet 60 mismatches "$1" "$2"; then
+    if ! e2e_try_until 60 mismatches "$1" "$2"; then
         cat "$e2e_dir/mismatches" >&2
         fail "$3"
     fi
-}
-
-# Like e2e_wait_until, but returns 1 instead of failing, so that the caller
-# can say what differed.
-e2e_wait_until_quiet() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.2
-    done
 }
 
 e2e_start_xvfb
@@ -60,8 +49,7 @@ hover=$e2e_dir/hover
 printf '%s\n' '196 107 9F9F9F Discar: face lit' '231 106 FFFFFF Discar: bevel top' \
     '195 118 FFFFFF Discar: bevel left' '231 130 000000 Discar: bevel bottom' \
     '267 118 000000 Discar: bevel right' >"$hover"
-# shellcheck disable=SC2034 # set by the eval
-eval "$(xdotool getwindowgeometry --shell "$main")"
+e2e_geometry "$main"
 xdotool mousemove $((X + 205)) $((Y + 126))
 expect_looks "$main" "$hover" "the dial button under the pointer"
 

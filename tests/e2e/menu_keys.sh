@@ -21,9 +21,7 @@ kuvora=$1
 python=$atspi_python
 reader=$atspi_reader
 
-# Window coordinates: the number field, the status list, the picture's middle.
-telefone=(164 37)
-status=(60 70)
+# The picture's middle, in window coordinates.
 middle=(139 76)
 
 atspi_check_reader
@@ -37,16 +35,13 @@ e2e_spawn kuvora "$kuvora" /n 5551234
 kuvora_pid=$e2e_pid
 main=$(e2e_wait_window '^Kuvora$')
 e2e_focus "$main"
-# shellcheck disable=SC2034 # set by the eval
-eval "$(xdotool getwindowgeometry --shell "$main")"
-wx=$X wy=$Y
+read -r wx wy < <(e2e_origin "$main")
 
 menu_at_middle() {
     local menu
     menu=$(e2e_other_window "$kuvora_pid" "$main") || return 1
-    # shellcheck disable=SC2034 # set by the eval
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$menu")"
+    local X Y WIDTH HEIGHT
+    e2e_geometry "$menu"
     ((X == wx + middle[0] && Y == wy + middle[1]))
 }
 
@@ -81,7 +76,7 @@ e2e_wait_until 60 "the About box to close" e2e_window_gone "$about"
 # number field (which detaches the menu for the mouse): Shift+F10; Esc then
 # closes the menu and nothing else.
 e2e_focus "$main"
-e2e_click "$main" "${status[@]}"
+e2e_click "$main" "${Status[@]}"
 e2e_pointer_to $((wx + telefone[0])) $((wy + telefone[1]))
 open_menu_with shift+F10 "Shift+F10 on the status list"
 e2e_key Escape

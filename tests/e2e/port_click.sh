@@ -15,13 +15,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 kuvora=$1
 vmodem=$2
 
-# Window coordinates: the box's arrow, the left ends of the triangle's top
-# and bottom rows (its base when it points down, when it points up), and a
-# point of the picture.
-arrow=(258 60)
+# Window coordinates: the left ends of the arrow's top and bottom rows (its
+# base when it points down, when it points up).
 arrow_top_left=(256 59)
 arrow_bottom_left=(256 61)
-picture=(100 145)
 
 e2e_need_private_dev
 
@@ -40,7 +37,7 @@ list_closed() { e2e_other_window_gone "$kuvora_pid" "$main"; }
 
 pixel_is() { e2e_pixel_is "$main" "$@"; }
 
-e2e_click "$main" "${arrow[@]}"
+e2e_click "$main" "${porta_arrow[@]}"
 e2e_wait_until 60 "the list to open on a click on the arrow" list_open
 # The release of that click must not have closed it again: the arrow has
 # turned to point up (painted after the release was handled), and the list
@@ -52,21 +49,20 @@ list_open || fail "the list closed when the click on the arrow ended"
 
 # The third of four equal rows is COM3.
 list=$(e2e_other_window "$kuvora_pid" "$main")
-# shellcheck disable=SC2034 # set by the eval
-eval "$(xdotool getwindowgeometry --shell "$list")"
+e2e_geometry "$list"
 e2e_click "$list" $((WIDTH / 2)) $((HEIGHT * 5 / 8))
 e2e_wait_until 60 "the list to close on a click on an entry" list_closed
 e2e_wait_until 60 "the arrow to point down again" pixel_is "${arrow_top_left[@]}" 000000
 
 # Opened again, a second click on the arrow closes it; opened once more, a
 # click outside closes it. Neither picks anything.
-e2e_click "$main" "${arrow[@]}"
+e2e_click "$main" "${porta_arrow[@]}"
 e2e_wait_until 60 "the list to open again" list_open
-e2e_click "$main" "${arrow[@]}"
+e2e_click "$main" "${porta_arrow[@]}"
 e2e_wait_until 60 "the list to close on a second click on the arrow" list_closed
-e2e_click "$main" "${arrow[@]}"
+e2e_click "$main" "${porta_arrow[@]}"
 e2e_wait_until 60 "the list to open once more" list_open
-e2e_click "$main" "${picture[@]}"
+e2e_click "$main" "${Image1[@]}"
 e2e_wait_until 60 "the list to close on a click outside" list_closed
 
 e2e_focus "$main"

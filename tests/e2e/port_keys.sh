@@ -18,9 +18,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 kuvora=$1
 vmodem=$2
 
-# Window coordinates of the port box's text.
-porta_text=(222 60)
-
 e2e_need_private_dev
 
 e2e_start_xvfb
@@ -53,15 +50,14 @@ for row in "${rows[@]}"; do
     main=$(e2e_wait_window '^Kuvora$')
     e2e_focus "$main"
 
-    e2e_click "$main" "${porta_text[@]}"
+    e2e_click "$main" "${porta[@]}"
     e2e_key alt+Down
     e2e_wait_until 60 "the list to open ($what)" e2e_other_window_shown "$kuvora_pid" "$main"
     # shellcheck disable=SC2086 # one key a word
     [[ -z $keys ]] || e2e_key $keys
     if [[ $dial == hover* ]]; then
         list=$(e2e_other_window "$kuvora_pid" "$main")
-        # shellcheck disable=SC2034 # set by the eval
-        eval "$(xdotool getwindowgeometry --shell "$list")"
+        e2e_geometry "$list"
         e2e_pointer_to $((X + WIDTH / 2)) $((Y + HEIGHT * 7 / 8 - 1))
         e2e_pointer_to $((X + WIDTH / 2)) $((Y + HEIGHT * 7 / 8))
         dial=${dial#hover }

@@ -35,9 +35,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
 acm_raw=$e2e_dir/acm.raw
 usb_raw=$e2e_dir/usb.raw
-"$usbmodems" "$description" "/dev/ttyACM0=$acm_raw" "/dev/ttyUSB0=$usb_raw" \
-    >"$e2e_dir/usbmodems.log" 2>"$e2e_dir/usbmodems-errors.log" &
-e2e_pids+=($!)
+e2e_spawn --errors usbmodems "$usbmodems" "$description" "/dev/ttyACM0=$acm_raw" "/dev/ttyUSB0=$usb_raw"
 e2e_wait_until 30 "the fake USB machine" e2e_has_line "$e2e_dir/usbmodems.log"
 UMOCKDEV_DIR=$(head -n1 "$e2e_dir/usbmodems.log")
 export UMOCKDEV_DIR

@@ -20,12 +20,6 @@ kuvora=$1
 python=$atspi_python
 reader=$atspi_reader
 
-# Window coordinates: the port box's text, the dial button, the status list's
-# first row.
-porta=(222 60)
-discar=(231 118)
-first_row=(100 75)
-
 atspi_check_reader
 
 e2e_start_xvfb
@@ -42,7 +36,7 @@ e2e_focus "$main"
 e2e_click "$main" "${porta[@]}"
 e2e_key ctrl+a
 e2e_type "$absent"
-e2e_click "$main" "${discar[@]}"
+e2e_click "$main" "${Discar[@]}"
 
 stderr_line() { grep -m1 '^kuvora: ' "$e2e_dir/kuvora.log"; }
 e2e_wait_until 60 "the reason on standard error" stderr_line >/dev/null
@@ -64,9 +58,9 @@ if got != want:
 EOF
 
 # The pointer rests on the failure line: its tooltip.
-read -r x y < <(xdotool getwindowgeometry --shell "$main" | sed -n 's/^[XY]=//p' | paste -sd' ')
-e2e_pointer_to $((x + first_row[0] - 3)) $((y + first_row[1]))
-e2e_pointer_to $((x + first_row[0])) $((y + first_row[1]))
+read -r x y < <(e2e_origin "$main")
+e2e_pointer_to $((x + Status[0] - 3)) $((y + Status[1]))
+e2e_pointer_to $((x + Status[0])) $((y + Status[1]))
 "$python" "$reader" tooltip 60 >"$e2e_dir/tooltip" 2>"$e2e_dir/reader.log" || fail "no tooltip on the failure line"
 printf '%s\n' "$expected" | diff -u - "$e2e_dir/tooltip" >&2 || fail "the failure line's tooltip"
 

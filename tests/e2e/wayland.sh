@@ -26,18 +26,12 @@ kuvora=$1
 vmodem=$2
 socket="kuvora-e2e"
 
-command -v weston >/dev/null || fail "weston is not installed"
 atspi_check_reader
 
 unset DISPLAY
 export QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket
 
-weston_up() {
-    [[ -S $XDG_RUNTIME_DIR/$socket ]]
-}
-
-e2e_spawn weston weston --backend=headless-backend.so --socket="$socket" --idle-time=0
-e2e_wait_until 60 "weston's socket" weston_up
+e2e_start_weston "$socket"
 e2e_start_atspi
 
 # press WINDOW BUTTON: through AT-SPI, once the window is on the bus.
@@ -63,9 +57,8 @@ has_toplevel() { # log title
 # A dial by hand, from the shown window.
 e2e_start_vmodem "$vmodem" --once
 log=$e2e_dir/kuvora-by-hand.log
-WAYLAND_DEBUG=1 "$kuvora" "/p$vmodem_pty" /n 5551234 >"$log" 2>&1 &
-kuvora_pid=$!
-e2e_pids+=("$kuvora_pid")
+e2e_spawn kuvora-by-hand env WAYLAND_DEBUG=1 "$kuvora" "/p$vmodem_pty" /n 5551234
+kuvora_pid=$e2e_pid
 press Kuvora Discar
 e2e_wait_until 60 "the prompt" has_toplevel "$log" 'Informação'
 e2e_expect_bytes "$vmodem_raw" 'ATDT5551234\r\n' "the dial command before the prompt"
@@ -83,9 +76,8 @@ e2e_stop "$kuvora_pid"
 # An auto-dial: the prompt first, belonging to no window; the window after it.
 e2e_start_vmodem "$vmodem" --once
 log=$e2e_dir/kuvora-auto.log
-WAYLAND_DEBUG=1 "$kuvora" "/p$vmodem_pty" /n 5551234 /t0 /a >"$log" 2>&1 &
-kuvora_pid=$!
-e2e_pids+=("$kuvora_pid")
+e2e_spawn kuvora-auto env WAYLAND_DEBUG=1 "$kuvora" "/p$vmodem_pty" /n 5551234 /t0 /a
+kuvora_pid=$e2e_pid
 e2e_wait_until 60 "the auto-dial's prompt" has_toplevel "$log" 'Informação'
 e2e_expect_bytes "$vmodem_raw" 'ATDP5551234\r\n' "the auto-dial's command before its prompt"
 ! has_toplevel "$log" Kuvora || fail "the window came up before the auto-dial's prompt was closed"

@@ -16,24 +16,14 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 kuvora=$1
 
-# Window coordinates.
+# Window coordinates: in the drag band, in row 21 just below it, and in the
+# close button's left column.
 band=(130 10)
 row21=(130 21)
 button_edge=(261 10)
-button=(267 10)
-picture=(100 140)
-
-# origin WINDOW: the window's top-left corner on the screen, as "X Y".
-origin() {
-    # shellcheck disable=SC2034 # set by the eval
-    local X Y WIDTH HEIGHT SCREEN WINDOW geometry
-    geometry=$(xdotool getwindowgeometry --shell "$1") || fail "window $1 is gone"
-    eval "$geometry"
-    echo "$X $Y"
-}
 
 window_at() { # window x y
-    [[ $(origin "$1") == "$2 $3" ]]
+    [[ $(e2e_origin "$1") == "$2 $3" ]]
 }
 
 # drag WINDOW X Y DX DY EXPECT_X EXPECT_Y: a left press at X,Y of the window,
@@ -48,7 +38,7 @@ window_at() { # window x y
 # takes the move over after the pointer has arrived still sees it move.
 drag() {
     local window=$1 x=$2 y=$3 dx=$4 dy=$5 ex=$6 ey=$7 wx wy
-    read -r wx wy < <(origin "$window")
+    read -r wx wy < <(e2e_origin "$window")
     local sx=$((wx + x)) sy=$((wy + y))
     local tx=$((sx + dx)) ty=$((sy + dy))
     local stepx=$(((dx > 0) - (dx < 0))) stepy=$(((dy > 0) - (dy < 0)))
@@ -58,17 +48,19 @@ drag() {
     sleep 0.3
     xdotool mousemove $((sx + dx / 2)) $((sy + dy / 2))
     xdotool mousemove "$tx" "$ty"
-    local deadline=$((SECONDS + 60))
-    until window_at "$window" "$ex" "$ey" ||
-        { [[ $ex != "$wx" || $ey != "$wy" ]] && window_at "$window" $((ex - stepx)) $((ey - stepy)); }; do
-        if ((SECONDS >= deadline)); then
-            xdotool mouseup 1
-            fail "a drag from $x,$y by $dx,$dy left the window at $(origin "$window"), not at $ex $ey"
-        fi
-        sleep 0.2
-        xdotool mousemove $((tx + 1)) "$ty" mousemove "$tx" "$ty"
-    done
+    if ! e2e_try_until 60 dragged; then
+        xdotool mouseup 1
+        fail "a drag from $x,$y by $dx,$dy left the window at $(e2e_origin "$window"), not at $ex $ey"
+    fi
     xdotool mouseup 1
+}
+
+# dragged: within drag above, the window's corner has come to EXPECT_X,EXPECT_Y
+# (or one step short of a move); if not yet, the pointer twitches.
+dragged() {
+    window_at "$window" "$ex" "$ey" ||
+        { [[ $ex != "$wx" || $ey != "$wy" ]] && window_at "$window" $((ex - stepx)) $((ey - stepy)); } ||
+        { xdotool mousemove $((tx + 1)) "$ty" mousemove "$tx" "$ty" && false; }
 }
 
 start_kuvora() {
@@ -83,24 +75,24 @@ run_pass() {
     local how=$1 x y
 
     start_kuvora
-    read -r x y < <(origin "$main")
+    read -r x y < <(e2e_origin "$main")
 
     drag "$main" "${band[@]}" 60 45 $((x + 60)) $((y + 45))
-    read -r x y < <(origin "$main")
+    read -r x y < <(e2e_origin "$main")
 
     # Events arrive in order: had the drag from row 21 moved the window, the
     # next drag, pressed where the band was, could not end where it should.
     drag "$main" "${row21[@]}" 50 40 "$x" "$y"
     drag "$main" "${band[@]}" -30 -20 $((x - 30)) $((y - 20))
-    read -r x y < <(origin "$main")
+    read -r x y < <(e2e_origin "$main")
 
     drag "$main" "${button_edge[@]}" -40 25 $((x - 40)) $((y + 25))
-    read -r x y < <(origin "$main")
+    read -r x y < <(e2e_origin "$main")
     e2e_running "$kuvora_pid" || fail "$how: a drag from the close button's left column ended the program"
 
     # The menu is attached once the pointer has moved over the picture.
-    e2e_pointer_to $((x + picture[0] - 5)) $((y + picture[1]))
-    e2e_pointer_to $((x + picture[0])) $((y + picture[1]))
+    e2e_pointer_to $((x + Image1[0] - 5)) $((y + Image1[1]))
+    e2e_pointer_to $((x + Image1[0])) $((y + Image1[1]))
     local windows_before
     windows_before=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort)
     xdotool click 3
@@ -116,7 +108,7 @@ run_pass() {
     e2e_running "$kuvora_pid" || fail "$how: kuvora ended with the About box"
     window_at "$main" "$x" "$y" || fail "$how: the window moved during the About box"
 
-    e2e_click "$main" "${button[@]}"
+    e2e_click "$main" "${Sairbt[@]}"
     e2e_wait_exit "$kuvora_pid" "$how: kuvora, after a click on the close button"
 
     start_kuvora
