@@ -25,9 +25,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 kuvora=$1
 vmodem=$2
 
-# The status list, in window coordinates: a point on each arrow strip, a point inside each arrow
-# (black where the list can scroll that way, grey where it cannot), the left
-# edge and width of its rows and the top of each of the three rows.
+# The status list, in window coordinates: a point on each arrow strip, a
+# point inside each arrow (black where the list can scroll that way, grey
+# where it cannot), the left edge and width of its rows and the top of each
+# of the three rows.
 top_strip=(100 57)
 bottom_strip=(100 127)
 top_arrow=(100 57)
