@@ -1,12 +1,14 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
-// The flat widgets in a small window laid out like the dialler's panel: what
-// clicks, keys and the wheel do to them, and what they leave alone.
+// The flat widgets where the dialler's form lays them out, without the
+// window's own handling: what clicks, keys and the wheel do to them, and what
+// they leave alone.
 #include "flat/closebutton.h"
 #include "flat/flatcombobox.h"
 #include "flat/flatedit.h"
 #include "flat/flatlistbox.h"
 #include "flat/flatradiobutton.h"
 #include "flat/flatspeedbutton.h"
+#include "support/windowfixture.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -21,40 +23,27 @@
 
 namespace {
 
-// In focus-chain order: telefone, Pulso, Tom, three widgets the arrow keys
-// must pass over (disabled, hidden, no focus), porta, Status, the close button.
-struct Panel
+// The window's form alone, with three widgets put in the focus chain between
+// Tom and porta that the arrow keys must pass over: disabled, hidden, and no
+// focus (Discar). In focus-chain order: telefone, Pulso, Tom, those three,
+// porta, Status.
+struct Panel : WindowFixture<FormOnly>
 {
-    QWidget window;
-    FlatEdit *telefone = new FlatEdit(&window);
-    FlatRadioButton *pulso = new FlatRadioButton(&window);
-    FlatRadioButton *tom = new FlatRadioButton(&window);
-    FlatEdit *disabledEdit = new FlatEdit(&window);
-    FlatEdit *hiddenEdit = new FlatEdit(&window);
-    FlatSpeedButton *discar = new FlatSpeedButton(&window);
-    FlatComboBox *porta = new FlatComboBox(&window);
-    FlatListBox *status = new FlatListBox(&window);
-    CloseButton *sairbt = new CloseButton(&window);
+    FlatEdit *disabledEdit = new FlatEdit(&w);
+    FlatEdit *hiddenEdit = new FlatEdit(&w);
 
     Panel()
     {
-        window.resize(278, 152);
-        telefone->setGeometry(64, 28, 201, 19);
-        pulso->setGeometry(200, 88, 49, 17);
-        pulso->setText(QStringLiteral("Pulso"));
-        tom->setGeometry(200, 72, 41, 17);
-        tom->setText(QStringLiteral("Tom"));
-        tom->setChecked(true);
         disabledEdit->setGeometry(64, 4, 40, 19);
         disabledEdit->setEnabled(false);
         hiddenEdit->hide();
-        discar->setGeometry(195, 106, 73, 25);
-        discar->setText(QStringLiteral("&Discar"));
-        porta->setGeometry(200, 50, 65, 21);
-        porta->addItems({"COM1", "COM2", "COM3", "COM4"});
-        porta->setCurrentIndex(1);
-        status->setGeometry(16, 52, 169, 81);
-        sairbt->setGeometry(261, 5, 12, 11);
+        QWidget::setTabOrder(tom, disabledEdit);
+        QWidget::setTabOrder(disabledEdit, hiddenEdit);
+        // setTabOrder() leaves a widget without focus where it is.
+        discar->setFocusPolicy(Qt::TabFocus);
+        QWidget::setTabOrder(hiddenEdit, discar);
+        QWidget::setTabOrder(discar, porta);
+        discar->setFocusPolicy(Qt::NoFocus);
     }
 
     QWidget *byName(const QString &name)
@@ -121,9 +110,7 @@ private:
 void TestFlatWidgets::init()
 {
     panel = std::make_unique<Panel>();
-    panel->window.show();
-    QApplication::setActiveWindow(&panel->window);
-    QVERIFY(QTest::qWaitForWindowActive(&panel->window));
+    QVERIFY(panel->show());
 }
 
 void TestFlatWidgets::cleanup()
@@ -673,7 +660,7 @@ void TestFlatWidgets::buttonClick()
     panel->telefone->setFocus(Qt::OtherFocusReason);
     QSignalSpy clicked(b, &QAbstractButton::clicked);
     const QPoint inside = b->rect().center();
-    const QPoint outside = b->mapFrom(&panel->window, QPoint(100, 140));
+    const QPoint outside = b->mapFrom(&panel->w, QPoint(100, 140));
 
     QTest::mousePress(b, Qt::LeftButton, {}, inside);
     QVERIFY(b->isDown());

@@ -6,13 +6,12 @@
 #include "support/hex.h"
 #include "support/promptcloser.h"
 #include "support/pseudoterminal.h"
+#include "support/windowfixture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QTest>
-
-#include <memory>
 
 namespace {
 
@@ -32,22 +31,7 @@ enum class State {
 // Where the pointer rests when it is on no control: the frame of the picture.
 constexpr QPoint Elsewhere(4, 100);
 
-struct Window
-{
-    std::unique_ptr<Tkuvora1> w = std::make_unique<Tkuvora1>();
-
-    template<typename T = QWidget>
-    T *control(const QString &name) const
-    {
-        return ::control<T>(*w, qPrintable(name));
-    }
-
-    bool show()
-    {
-        w->show();
-        return QTest::qWaitForWindowActive(w.get());
-    }
-};
+using Window = WindowFixture<Tkuvora1>;
 
 } // namespace
 
@@ -235,7 +219,7 @@ void TestLooks::controls()
 
     // A start where no control but the one under test shows focus or hover.
     porta->setFocus();
-    QTest::mouseMove(win.w.get(), Elsewhere);
+    QTest::mouseMove(&win.w, Elsewhere);
     const QPoint centre = c->rect().center();
     const QPoint outside(-8, -8);
 
@@ -248,7 +232,7 @@ void TestLooks::controls()
     case State::HoverInactive:
         QTest::mouseMove(c, centre);
         QApplication::setActiveWindow(nullptr);
-        QTRY_VERIFY(!win.w->isActiveWindow());
+        QTRY_VERIFY(!win.w.isActiveWindow());
         break;
     case State::Pressed:
         QTest::mouseMove(c, centre);
@@ -308,7 +292,7 @@ void TestLooks::dialButtonContent()
 {
     Window win;
     QVERIFY(win.show());
-    QTest::mouseMove(win.w.get(), Elsewhere);
+    QTest::mouseMove(&win.w, Elsewhere);
     auto *discar = win.control(QStringLiteral("Discar"));
 
     struct Ink
@@ -416,9 +400,9 @@ void TestLooks::windowAtStart()
     QFETCH(QString, colour);
     Window win;
     QVERIFY(win.show());
-    QTest::mouseMove(win.w.get(), Elsewhere);
+    QTest::mouseMove(&win.w, Elsewhere);
     QTRY_VERIFY(win.control(QStringLiteral("telefone"))->hasFocus());
-    const QImage image = win.w->grab().toImage();
+    const QImage image = win.w.grab().toImage();
     QCOMPARE(image.devicePixelRatio(), 1.0);
     QCOMPARE(hex(image.pixel(point)), colour);
 }
@@ -433,7 +417,7 @@ void TestLooks::arrowsFollowTheScroll()
     win.control<FlatComboBox>(QStringLiteral("porta"))->setEditText(pty.slavePath());
     win.control<FlatEdit>(QStringLiteral("telefone"))->setText(QStringLiteral("5551234"));
     QVERIFY(win.show());
-    QTest::mouseMove(win.w.get(), Elsewhere);
+    QTest::mouseMove(&win.w, Elsewhere);
     auto *status = win.control<FlatListBox>(QStringLiteral("Status"));
 
     const QPoint upArrow(84, 3), downArrow(84, 77);
@@ -444,7 +428,7 @@ void TestLooks::arrowsFollowTheScroll()
     QCOMPARE(arrows(), QStringLiteral("666666 666666"));
 
     PromptCloser closer;
-    win.w->DiscarClick();
+    win.w.DiscarClick();
     QCOMPARE(closer.count(), 1);
     QCOMPARE(status->count(), 4);
     QCOMPARE(arrows(), QStringLiteral("666666 000000"));
@@ -457,7 +441,7 @@ void TestLooks::arrowsFollowTheScroll()
 void TestLooks::windowIcon()
 {
     Window win;
-    const QIcon icon = win.w->windowIcon();
+    const QIcon icon = win.w.windowIcon();
     for (int size : {32, 64, 128}) {
         const QImage expected = QImage(QStringLiteral(":/resources/kuvora-%1.png").arg(size))
                                     .convertToFormat(QImage::Format_ARGB32);

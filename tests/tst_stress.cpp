@@ -10,6 +10,7 @@
 #include "support/promptcloser.h"
 #include "support/pseudoterminal.h"
 #include "support/recordingview.h"
+#include "support/windowfixture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -88,15 +89,10 @@ struct FileState
 };
 
 // The window with its controls at hand, and the user's side of the prompt.
-struct Dialler
+struct Dialler : WindowFixture<Tkuvora1>
 {
     explicit Dialler(const QStringList &arguments)
-        : w(arguments)
-        , telefone(control<FlatEdit>(w, "telefone"))
-        , porta(control<FlatComboBox>(w, "porta"))
-        , tom(control<FlatRadioButton>(w, "Tom"))
-        , pulso(control<FlatRadioButton>(w, "Pulso"))
-        , status(control<FlatListBox>(w, "Status"))
+        : WindowFixture(arguments)
     {
         closer.onPrompt([this] {
             if (duringPrompt)
@@ -114,12 +110,6 @@ struct Dialler
         return ticked && !QApplication::activeModalWidget() && w.isVisible() && w.isEnabled();
     }
 
-    Tkuvora1 w;
-    FlatEdit *telefone;
-    FlatComboBox *porta;
-    FlatRadioButton *tom;
-    FlatRadioButton *pulso;
-    FlatListBox *status;
     PromptCloser closer;
     std::function<void()> duringPrompt;
 };

@@ -7,6 +7,7 @@
 #include "support/dialbytes.h"
 #include "support/promptcloser.h"
 #include "support/pseudoterminal.h"
+#include "support/windowfixture.h"
 
 #include <QAbstractItemView>
 #include <QMenu>
@@ -16,54 +17,25 @@
 
 namespace {
 
+// The port the fixture's window dials: made before the window, gone after it.
+struct PortFirst
+{
+    PseudoTerminal pty;
+};
+
 // The window as the user sees it: shown, active, its port a pseudo-terminal.
-struct Fixture
+struct Fixture : PortFirst, WindowFixture<Tkuvora1>
 {
     explicit Fixture(const QStringList &arguments = {})
-        : w(arguments)
+        : WindowFixture(arguments)
     {
         if (!pty.isValid())
             qFatal("no pseudo-terminal: %s", qPrintable(pty.errorString()));
         if (arguments.isEmpty())
-            control<FlatComboBox>(w, "porta")->setEditText(pty.slavePath());
-        control<FlatEdit>(w, "telefone")->setText(QStringLiteral("5551234"));
-        w.show();
-        QApplication::setActiveWindow(&w);
+            porta->setEditText(pty.slavePath());
+        telefone->setText(QStringLiteral("5551234"));
+        showActive();
     }
-
-    bool ready() { return QTest::qWaitForWindowActive(&w); }
-    QWindow *window() { return w.windowHandle(); }
-
-    // A press in the window, the pointer carried over the screen by `travel`
-    // in two steps, and a release where it ends.
-    void drag(QPoint from, QPoint travel)
-    {
-        QTest::mousePress(window(), Qt::LeftButton, {}, from);
-        const QPoint start = window()->mapToGlobal(from);
-        QTest::mouseMove(window(), window()->mapFromGlobal(start + travel / 2));
-        QTest::mouseMove(window(), window()->mapFromGlobal(start + travel));
-        QTest::mouseRelease(window(), Qt::LeftButton, {}, window()->mapFromGlobal(start + travel));
-    }
-
-    // Qt drops a move to where the pointer already is, and the windows of
-    // successive tests share their place: come from a neighbouring point.
-    void moveOver(QPoint at)
-    {
-        QTest::mouseMove(window(), at + QPoint(1, 0));
-        QTest::mouseMove(window(), at);
-    }
-
-    // Right-click at a window point; returns whatever popup opened.
-    QMenu *rightClick(QPoint at)
-    {
-        QTest::mouseClick(window(), Qt::RightButton, {}, at);
-        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    }
-
-    QMenu *menu() { return control<QMenu>(w, "PopupMenu1"); }
-
-    PseudoTerminal pty;
-    Tkuvora1 w;
 };
 
 void closePopups()
