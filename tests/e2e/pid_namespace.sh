@@ -8,7 +8,7 @@
 # no prompt, the window comes up at once, nothing is written, and standard
 # error says why. Needs root and unshare (as CI has); skipped otherwise.
 #
-# Usage: pidnamespace.sh KUVORA VMODEM
+# Usage: pid_namespace.sh KUVORA VMODEM
 
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
