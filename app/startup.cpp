@@ -71,6 +71,9 @@ bool installQtTexts(QCoreApplication &app)
 
 int run(int argc, char **argv)
 {
+    // First: every thread made from here on inherits the blocked signals, and
+    // "--portas" opens ports too.
+    installSignalHandling();
     const QStringList arguments = commandLineArguments(argc, argv);
 
     // Before QApplication exists: these must work with no display at all.
@@ -88,7 +91,6 @@ int run(int argc, char **argv)
     if (!start.autoDial)
         warmUp.emplace();
     QApplication app(argc, argv);
-    installSignalHandling();
     QApplication::setApplicationName(QStringLiteral("kuvora"));
     // No display name: Qt would append it to every caption ("Informação — Kuvora").
     // The window's own title, "Kuvora", is what the task bar shows.
