@@ -34,6 +34,7 @@ struct HeldPort
     termios settings{};
     int rowsWritten = 0;
     bool writeCut = false;
+    bool wantsKeeper = false;
     pid_t keeper = -1;
     int keeperLine = -1;
 };
@@ -197,29 +198,43 @@ unsigned holdPort(int fd, bool withKeeper)
         return 0;
     held.fd = fd;
     held.ticket = ++lastTicket == 0 ? ++lastTicket : lastTicket;
-    if (withKeeper)
-        startKeeper(fd);
+    held.wantsKeeper = withKeeper;
     return held.ticket;
 }
 
-void portGoesExclusive(unsigned ticket)
+int makeExclusive(unsigned ticket, int fd)
 {
+    if (ticket == 0)
+        return ::ioctl(fd, TIOCEXCL);
     const std::lock_guard lock(portMutex);
-    if (ticket == 0 || held.ticket != ticket)
-        return;
+    if (held.ticket != ticket) {
+        errno = EBADF; // given back already by an end of the program
+        return -1;
+    }
+    // The first change made to the port: from here on the keeper watches.
+    // (Not before: a port found held by another program is nothing of ours,
+    // and a keeper holding it then would be named as its holder.)
+    if (held.wantsKeeper && held.keeper < 0)
+        startKeeper(held.fd);
     held.exclusive = true;
     tellKeeper(&KeeperExclusive, 1);
+    return ::ioctl(fd, TIOCEXCL);
 }
 
-void portSettingsSaved(unsigned ticket, const termios &saved)
+int changeSettings(unsigned ticket, int fd, const termios &saved, const termios &changed)
 {
+    if (ticket == 0)
+        return ::tcsetattr(fd, TCSANOW, &changed);
     const std::lock_guard lock(portMutex);
-    if (ticket == 0 || held.ticket != ticket)
-        return;
+    if (held.ticket != ticket) {
+        errno = EBADF;
+        return -1;
+    }
     held.settings = saved;
     held.haveSettings = true;
     tellKeeper(&KeeperSettings, 1);
     tellKeeper(&saved, sizeof saved);
+    return ::tcsetattr(fd, TCSANOW, &changed);
 }
 
 HeldPortAccess::HeldPortAccess(unsigned ticket)

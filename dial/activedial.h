@@ -25,13 +25,17 @@ void setPortKeeper(const QByteArray &path);
 
 // Registers fd, opened and judged a modem line, as the held port. Returns a
 // ticket for the calls below, or 0 when another port is held already.
-// withKeeper: starts the keeper for it (when one is set).
+// withKeeper: the keeper (when one is set) is started for it once it is
+// claimed, just before it is made exclusive.
 unsigned holdPort(int fd, bool withKeeper);
 
-// Told just before the change is made, so that an end at any moment puts
-// back what may have been changed.
-void portGoesExclusive(unsigned ticket);
-void portSettingsSaved(unsigned ticket, const termios &saved);
+// The two changes made to the port, each recorded for whoever gives it back
+// before it is made, and made with nothing else at the port meanwhile:
+// TIOCEXCL, and tcsetattr(changed) where saved are the settings found. As
+// the system calls return; -1 with EBADF once an end of the program has
+// given the port back. With ticket 0, the plain system calls.
+int makeExclusive(unsigned ticket, int fd);
+int changeSettings(unsigned ticket, int fd, const termios &saved, const termios &changed);
 
 // The held port for one write of the dial: while it exists, nothing else
 // writes to the port or releases it. fd() is -1 once the port has been

@@ -197,8 +197,7 @@ OpenFailure claimExclusively(const FileDescriptor &handle, const struct stat &st
     const QByteArray resolved = followDeviceLinks(path);
     if (const auto lock = uucpLockHolder(resolved.mid(resolved.lastIndexOf('/') + 1)))
         return busy(st, Holder::LockFile, lock->pid, lock->file);
-    portGoesExclusive(ticket);
-    if (::ioctl(handle.get(), TIOCEXCL) != 0)
+    if (makeExclusive(ticket, handle.get()) != 0)
         return failed(OpenError::Other, errno);
     return {};
 }
@@ -217,8 +216,7 @@ OpenFailure makeOutputRaw(const FileDescriptor &handle, std::optional<termios> &
     termios raw = settings;
     raw.c_oflag &= ~tcflag_t(OPOST);
     raw.c_lflag &= ~tcflag_t(ECHO | ECHONL);
-    portSettingsSaved(ticket, settings);
-    if (::tcsetattr(handle.get(), TCSANOW, &raw) != 0) {
+    if (changeSettings(ticket, handle.get(), settings, raw) != 0) {
         const int err = errno;
         ::ioctl(handle.get(), TIOCNXCL);
         return failed(errorForErrno(err), err);

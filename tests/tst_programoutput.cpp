@@ -6,6 +6,7 @@
 #include "support/pseudoterminal.h"
 #include "support/uucplockfile.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void openFailure_data();
     void openFailure();
     void dialNotSent();
+    void portListingEndedBySignal();
     void noDisplayNoDial();
 };
 
@@ -339,6 +341,47 @@ void TestProgramOutput::dialNotSent()
     // way to the modem, it would arrive now.
     QCOMPARE(::tcflow(modem.slaveFd(), TCOON), 0);
     QCOMPARE(modem.receive(0), QByteArray());
+}
+
+// "kuvora --portas" opens each port it lists, exclusively and with output
+// post-processing off, for a moment: a signal in that moment must not leave
+// the port so. Every COM name is mapped to one pseudo-terminal, and the
+// program is terminated each time just as the test sees that port claimed.
+void TestProgramOutput::portListingEndedBySignal()
+{
+    PseudoTerminal modem;
+    QVERIFY2(modem.isValid(), qPrintable(modem.errorString()));
+    termios before{};
+    QVERIFY(modem.settings(&before));
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    QVERIFY(QDir(config.path()).mkpath(QStringLiteral("kuvora")));
+    QFile map(config.filePath(QStringLiteral("kuvora/portas.conf")));
+    QVERIFY(map.open(QIODevice::WriteOnly));
+    map.write("[portas]\n");
+    for (int n = 1; n <= 300; ++n)
+        map.write("COM" + QByteArray::number(n) + '=' + QFile::encodeName(modem.slavePath()) + '\n');
+    map.close();
+    QProcessEnvironment env = withoutDisplay();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), config.path());
+
+    int terminated = 0;
+    for (int run = 0; run < 10; ++run) {
+        QProcess kuvora;
+        kuvora.setProcessEnvironment(env);
+        kuvora.start(QStringLiteral(KUVORA_EXECUTABLE), {QStringLiteral("--portas")});
+        QVERIFY2(kuvora.waitForStarted(ProcessTimeoutMs), qPrintable(kuvora.errorString()));
+        QDeadlineTimer deadline(ProcessTimeoutMs);
+        while (exclusiveMode(modem.slaveFd()) != 1 && kuvora.state() == QProcess::Running && !deadline.hasExpired())
+            kuvora.waitForFinished(0);
+        ::kill(pid_t(kuvora.processId()), SIGTERM);
+        QVERIFY2(kuvora.waitForFinished(ProcessTimeoutMs), "kuvora did not end");
+        if (kuvora.exitStatus() == QProcess::CrashExit)
+            ++terminated;
+        QVERIFY2(portGivenBack(modem.slaveFd(), before), qPrintable(QStringLiteral("run %1").arg(run)));
+    }
+    QVERIFY(terminated > 0);
 }
 
 // An auto-dial reaches the modem before the window is built, yet never before
