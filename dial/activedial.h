@@ -49,7 +49,9 @@ public:
 
     int fd() const { return port; }
     // Each write of a dial is one row of its byte table, in order: what an
-    // end of the program still has to send follows from these.
+    // end of the program still has to send follows from these. A row that
+    // did not get out whole (also one written that never left the queue)
+    // ends the rows: an end of the program sends nothing more.
     void rowWritten(bool whole);
 
 private:

@@ -336,7 +336,12 @@ bool SerialPort::drain()
     if (ticket == 0)
         return drainOn(port.get());
     HeldPortAccess access(ticket);
-    return access.fd() >= 0 && drainOn(access.fd());
+    if (access.fd() < 0)
+        return false;
+    const bool drained = drainOn(access.fd());
+    if (!drained)
+        access.rowWritten(false); // what was written did not get out
+    return drained;
 }
 
 // Written is not sent: a serial port queues what it cannot send yet (the
