@@ -13,6 +13,11 @@
 #include <thread>
 
 #include <climits>
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -23,13 +28,15 @@ namespace {
 constexpr std::array EndingSignals{SIGTERM, SIGINT,  SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
                                    SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGSYS};
 
-sigset_t endingSet()
+int wakeUp[2] = {-1, -1};
+
+// Only async-signal-safe calls: hands the signal to the thread below.
+void onSignal(int signal)
 {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : EndingSignals)
-        sigaddset(&set, signal);
-    return set;
+    const int savedErrno = errno;
+    const char byte = char(signal);
+    [[maybe_unused]] const ssize_t written = ::write(wakeUp[1], &byte, 1);
+    errno = savedErrno;
 }
 
 [[noreturn]] void endBy(int signal)
@@ -38,8 +45,7 @@ sigset_t endingSet()
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     ::sigaction(signal, &action, nullptr);
-    // To this thread, where it is the one signal not blocked: its default
-    // action ends the whole program.
+    // To this thread: its default action ends the whole program.
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signal);
@@ -49,15 +55,18 @@ sigset_t endingSet()
     ::_exit(128 + signal);
 }
 
+// A thread of its own, which no call that hangs on the main thread holds up.
 void takeSignals()
 {
-    const sigset_t set = endingSet();
     for (;;) {
-        int signal = 0;
-        if (::sigwait(&set, &signal) != 0)
+        char byte = 0;
+        const ssize_t got = ::read(wakeUp[0], &byte, 1);
+        if (got < 0 && errno == EINTR)
             continue;
+        if (got != 1)
+            return;
         dial::endHeldDial();
-        endBy(signal);
+        endBy(static_cast<unsigned char>(byte));
     }
 }
 
@@ -105,10 +114,37 @@ void installSignalHandling()
         return;
     installed = true;
 
-    ::signal(SIGPIPE, SIG_IGN);
-    const sigset_t set = endingSet();
-    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    // Caught, not blocked: a blocked mask and ignored signals would be
+    // inherited by the programs started from here (the session bus's
+    // autolaunch), which could then not be stopped; caught ones go back to
+    // their default action in them. SIGPIPE is caught and does nothing.
+    if (::pipe2(wakeUp, O_CLOEXEC) != 0) {
+        std::fputs("kuvora: no pipe for signals; they end the program at once\n", stderr);
+        return;
+    }
+    ::fcntl(wakeUp[1], F_SETFL, O_NONBLOCK);
+    // Made before the handlers can run, and with every signal blocked, so
+    // that none of them lands on it.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
     std::thread(takeSignals).detach();
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+
+    struct sigaction quiet{};
+    quiet.sa_handler = [](int) {};
+    sigemptyset(&quiet.sa_mask);
+    quiet.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &quiet, nullptr);
+    struct sigaction action{};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : EndingSignals)
+        sigaddset(&action.sa_mask, signal);
+    action.sa_flags = SA_RESTART;
+    for (int signal : EndingSignals)
+        ::sigaction(signal, &action, nullptr);
 
     passOnMessage = qInstallMessageHandler(endDialBeforeDisplayEnds);
     passOnFilter = QLoggingCategory::installFilter(keepDefaultWarnings);
