@@ -3,18 +3,16 @@
 
 #include "dial/activedial.h"
 
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QString>
 
 #include <array>
 #include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <thread>
-
-#include <climits>
-#include <cerrno>
-#include <cstdio>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -119,7 +117,7 @@ void installSignalHandling()
     // autolaunch), which could then not be stopped; caught ones go back to
     // their default action in them. SIGPIPE is caught and does nothing.
     if (::pipe2(wakeUp, O_CLOEXEC) != 0) {
-        std::fputs("kuvora: no pipe for signals; they end the program at once\n", stderr);
+        std::fputs("kuvora: sem pipe para os sinais; eles terminam o programa na hora\n", stderr);
         return;
     }
     ::fcntl(wakeUp[1], F_SETFL, O_NONBLOCK);
