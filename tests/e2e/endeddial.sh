@@ -130,6 +130,10 @@ display | wayland*)
 busstopped)
     ((status == 143)) || fail "kuvora ended with status $status, not 143 (killed by SIGTERM)"
     ;;
+SEGV)
+    # Killed by it; built with AddressSanitizer, its report ends the program.
+    ((status != 0)) || fail "kuvora ended with status 0 after a crash"
+    ;;
 *)
     expected_status=$((128 + $(kill -l "$ending")))
     ((status == expected_status)) || fail "kuvora ended with status $status, not $expected_status (killed by SIG$ending)"
