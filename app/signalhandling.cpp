@@ -3,93 +3,102 @@
 
 #include "dial/activedial.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QSocketNotifier>
-#include <QWidget>
+#include <QLoggingCategory>
+#include <QString>
 
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <thread>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace kuvora {
 
 namespace {
 
-constexpr std::array HandledSignals{SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+constexpr std::array EndingSignals{SIGTERM, SIGINT,  SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                                   SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGSYS};
 
 int wakeUp[2] = {-1, -1};
-std::atomic<int> pendingSignal{0};
 
-// Only async-signal-safe calls from here on down.
-void endWithDefaultAction(int signal)
+// Only async-signal-safe calls: hands the signal to the thread below.
+void onSignal(int signal)
+{
+    const int savedErrno = errno;
+    const char byte = char(signal);
+    [[maybe_unused]] const ssize_t written = ::write(wakeUp[1], &byte, 1);
+    errno = savedErrno;
+}
+
+[[noreturn]] void endBy(int signal)
 {
     struct sigaction action{};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     ::sigaction(signal, &action, nullptr);
-    // Delivered as soon as it is no longer blocked: at once here, on return
-    // from the handler there.
+    // To this thread: its default action ends the whole program.
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(signal);
-    sigset_t unblock;
-    sigemptyset(&unblock);
-    sigaddset(&unblock, signal);
-    ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    // A default action that does not end the program cannot be among ours.
+    ::_exit(128 + signal);
 }
 
-void onSignal(int signal)
+// A thread of its own, which no call that hangs on the main thread holds up.
+void takeSignals()
 {
-    const int savedErrno = errno;
-    // The request first, then the look at the dial: a dial that is just
-    // ending then either sees the request or is seen as ended.
-    int expected = 0;
-    pendingSignal.compare_exchange_strong(expected, signal);
-    dial::requestDialEnd();
-    if (!dial::dialUnderWay()) {
-        endWithDefaultAction(signal);
-    } else {
-        const char byte = char(signal);
-        [[maybe_unused]] const ssize_t written = ::write(wakeUp[1], &byte, 1);
+    for (;;) {
+        char byte = 0;
+        const ssize_t got = ::read(wakeUp[0], &byte, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got != 1)
+            return;
+        dial::endHeldDial();
+        endBy(static_cast<unsigned char>(byte));
     }
-    errno = savedErrno;
 }
 
-void endAfterDial()
-{
-    if (const int signal = pendingSignal.exchange(0))
-        endWithDefaultAction(signal);
-}
-
-// The prompt is up: close it as the user would, so the dial goes on as after
-// any close of it.
-void closePrompt()
-{
-    char bytes[16];
-    while (::read(wakeUp[0], bytes, sizeof bytes) > 0) {
-    }
-    if (!dial::dialUnderWay())
-        return;
-    QWidget *prompt = QApplication::activeModalWidget();
-    if (auto *dialog = qobject_cast<QDialog *>(prompt))
-        dialog->reject();
-    else if (prompt)
-        prompt->close();
-}
-
+// The display's ends that call no exit hook. Qt's Wayland client says that
+// its connection broke (a warning) and leaves with _exit(); fatal messages
+// abort. Warnings of the default category are kept coming to the handler,
+// even where the logging rules switch them off (the handler then drops them
+// as the rules ask), so that this one is never missed.
 QtMessageHandler passOnMessage = nullptr;
+QLoggingCategory::CategoryFilter passOnFilter = nullptr;
+std::atomic<bool> defaultWarningsWanted{true};
 
-// Some ends run no exit hook: a fatal message aborts, and Qt's Wayland
-// client leaves with _exit() once it has said that its connection broke.
-// The held port is given back before either.
-void releasePortBeforeFatalEnd(QtMsgType type, const QMessageLogContext &context, const QString &message)
+bool isDefaultCategory(const char *name)
 {
-    if (type == QtFatalMsg || message.startsWith(u"The Wayland connection broke"))
-        dial::releaseHeldPort();
+    return name && std::strcmp(name, "default") == 0;
+}
+
+void keepDefaultWarnings(QLoggingCategory *category)
+{
+    if (passOnFilter)
+        passOnFilter(category);
+    if (isDefaultCategory(category->categoryName())) {
+        defaultWarningsWanted.store(category->isWarningEnabled());
+        category->setEnabled(QtWarningMsg, true);
+    }
+}
+
+void endDialBeforeDisplayEnds(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg || message.startsWith(u"The Wayland connection"))
+        dial::endHeldDial();
+    if (type == QtWarningMsg && (!context.category || isDefaultCategory(context.category))
+        && !defaultWarningsWanted.load())
+        return;
     if (passOnMessage)
         passOnMessage(type, context, message);
 }
@@ -98,25 +107,61 @@ void releasePortBeforeFatalEnd(QtMsgType type, const QMessageLogContext &context
 
 void installSignalHandling()
 {
-    if (wakeUp[0] >= 0)
+    static bool installed = false;
+    if (installed)
         return;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, wakeUp) != 0) {
-        qWarning("kuvora: no socket pair for signals; they end the program at once");
+    installed = true;
+
+    // Caught, not blocked: a blocked mask and ignored signals would be
+    // inherited by the programs started from here (the session bus's
+    // autolaunch), which could then not be stopped; caught ones go back to
+    // their default action in them. SIGPIPE is caught and does nothing.
+    if (::pipe2(wakeUp, O_CLOEXEC) != 0) {
+        std::fputs("kuvora: sem pipe para os sinais; eles terminam o programa na hora\n", stderr);
         return;
     }
-    auto *notifier = new QSocketNotifier(wakeUp[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, closePrompt);
-    dial::setDialEndedHook(endAfterDial);
-    passOnMessage = qInstallMessageHandler(releasePortBeforeFatalEnd);
+    ::fcntl(wakeUp[1], F_SETFL, O_NONBLOCK);
+    // Made before the handlers can run, and with every signal blocked, so
+    // that none of them lands on it.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    std::thread(takeSignals).detach();
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 
+    struct sigaction quiet{};
+    quiet.sa_handler = [](int) {};
+    sigemptyset(&quiet.sa_mask);
+    quiet.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &quiet, nullptr);
     struct sigaction action{};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    for (int signal : HandledSignals)
+    for (int signal : EndingSignals)
         sigaddset(&action.sa_mask, signal);
     action.sa_flags = SA_RESTART;
-    for (int signal : HandledSignals)
+    for (int signal : EndingSignals)
         ::sigaction(signal, &action, nullptr);
+
+    passOnMessage = qInstallMessageHandler(endDialBeforeDisplayEnds);
+    passOnFilter = QLoggingCategory::installFilter(keepDefaultWarnings);
+    dial::setPortKeeper(portKeeperPath());
+}
+
+QByteArray portKeeperPath()
+{
+    char self[PATH_MAX];
+    const ssize_t size = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (size <= 0)
+        return {};
+    const QByteArray executable(self, size);
+    const QByteArray dir = executable.left(executable.lastIndexOf('/') + 1);
+    for (const QByteArray &candidate : {dir + "kuvora-portkeeper", dir + "../libexec/kuvora/kuvora-portkeeper"}) {
+        if (::access(candidate.constData(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
 }
 
 } // namespace kuvora

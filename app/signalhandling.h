@@ -1,14 +1,33 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
+
 namespace kuvora {
 
-// SIGTERM, SIGINT, SIGHUP and SIGQUIT. Outside a dial they end the program at
-// once, as their default action does. During a dial they end the dial as if
-// its prompt had been closed (cancel text, hang-up, the port's settings put
-// back and its exclusivity cleared), and then the program ends by the same
-// signal, with its default action, so that whoever started it sees it killed
-// by that signal. Needs the application object; call once, before any dial.
+// Every signal whose default action ends the program and that it can catch
+// (TERM, INT, HUP, QUIT, USR1, USR2, ALRM, VTALRM, PROF, XCPU, XFSZ, PWR,
+// SYS) is handed by its handler to one thread of its own. A dial under way
+// is ended there, whatever the main thread is doing (a prompt, or a call
+// that hangs): the rows of the dial still unsent (cancel text, hang-up), the
+// port's settings put back, its exclusivity cleared, and it is closed. Then
+// the program ends by that same signal, with its default action, so that
+// whoever started it sees it killed by that signal.
+//
+// SIGPIPE does nothing: a write to a standard error nobody reads any more
+// fails, and nothing else happens. Programs started from here get every
+// signal at its default action, none blocked.
+//
+// The display going away ends the program without a signal: through exit()
+// (X), or with _exit() from Qt's Wayland thread once it has said so; the
+// dial is ended the same way before either.
+//
+// Call first thing in main, before any other thread exists.
 void installSignalHandling();
+
+// The port keeper (see dial/activedial.h) installed with this executable:
+// beside it in a build, in ../libexec/kuvora when installed. Empty when
+// there is none.
+QByteArray portKeeperPath();
 
 } // namespace kuvora

@@ -80,6 +80,8 @@ bool installQtTexts(QCoreApplication &app)
 
 int run(int argc, char **argv)
 {
+    // First, before any other thread exists; "--portas" opens ports too.
+    installSignalHandling();
     const QStringList arguments = commandLineArguments(argc, argv);
 
     // Before QApplication exists: these must work with no display at all.
@@ -105,7 +107,6 @@ int run(int argc, char **argv)
     char programName[] = "kuvora";
     char *qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
     QApplication app(qtArgc, qtArgv);
-    installSignalHandling();
     QApplication::setApplicationName(QStringLiteral("kuvora"));
     // No display name: Qt would append it to every caption ("Informação — Kuvora").
     // The window's own title, "Kuvora", is what the task bar shows.

@@ -1,91 +1,282 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "dial/activedial.h"
 
-#include <atomic>
-#include <cstdlib>
+#include "dial/dialcommand.h"
+#include "dial/portkeeper.h"
 
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace dial {
 
 namespace {
 
-// Lock-free atomics: read from signal handlers, on any thread.
-std::atomic<bool> underWay{false};
-std::atomic<bool> endRequested{false};
-void (*endedHook)() = nullptr;
+// Guards everything below: the port's writes, its release, and the record of
+// what was done to it.
+std::mutex portMutex;
 
-std::atomic<int> heldFd{-1};
-termios heldSettings{};
-
-void releaseAtExit()
+struct HeldPort
 {
-    releaseHeldPort();
+    int fd = -1;
+    unsigned ticket = 0;
+    bool exclusive = false;
+    bool haveSettings = false;
+    termios settings{};
+    int rowsWritten = 0;
+    bool writeCut = false;
+    bool wantsKeeper = false;
+    pid_t keeper = -1;
+    int keeperLine = -1;
+};
+HeldPort held;
+unsigned lastTicket = 0;
+QByteArray keeperPath;
+
+// Rows 2 and 3 of the byte table, for an end that comes after row 1.
+constexpr std::array<QByteArrayView, 2> RowsAfterDial{CancelBytes, HangUpBytes};
+// What an end of the program gives each of them, and the drain after them.
+constexpr int EndingBudgetMs = 2000;
+
+void tellKeeper(const void *bytes, size_t size)
+{
+    if (held.keeperLine < 0)
+        return;
+    const char *next = static_cast<const char *>(bytes);
+    while (size > 0) {
+        const ssize_t sent = ::send(held.keeperLine, next, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return; // the keeper is gone: nothing it could do any more
+        next += sent;
+        size -= size_t(sent);
+    }
+}
+
+// The keeper: the port as its descriptor 3, its line to us as 4, nothing
+// else of ours, every signal blocked (a Ctrl+C at the terminal reaches the
+// whole process group), so that only the end of the line makes it act.
+void startKeeper(int fd)
+{
+    if (keeperPath.isEmpty())
+        return;
+    int line[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, line) != 0)
+        return;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawn_file_actions_adddup2(&actions, fd, KeeperPortFd);
+    ::posix_spawn_file_actions_adddup2(&actions, line[1], KeeperLineFd);
+    for (int standard : {0, 1, 2})
+        ::posix_spawn_file_actions_addopen(&actions, standard, "/dev/null", standard == 0 ? O_RDONLY : O_WRONLY, 0);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, KeeperLineFd + 1);
+    sigset_t all;
+    sigfillset(&all);
+    ::posix_spawnattr_setsigmask(&attributes, &all);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    char name[] = "kuvora-portkeeper";
+    char *const argv[] = {name, nullptr};
+    char *const envp[] = {nullptr};
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, keeperPath.constData(), &actions, &attributes, argv, envp);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
+    ::close(line[1]);
+    if (spawned != 0) {
+        ::close(line[0]);
+        return;
+    }
+    held.keeper = pid;
+    held.keeperLine = line[0];
+}
+
+long long nowMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
+int msLeft(long long deadline)
+{
+    const long long left = deadline - nowMs();
+    return left > 0 ? int(left) : 0;
+}
+
+bool writeWithin(int fd, QByteArrayView bytes, long long deadline)
+{
+    const char *next = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, size_t(left));
+        if (written > 0) {
+            next += written;
+            left -= written;
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            return false;
+        pollfd waiter{fd, POLLOUT, 0};
+        if (::poll(&waiter, 1, msLeft(deadline)) <= 0 && msLeft(deadline) == 0)
+            return false;
+    }
+    return true;
+}
+
+void drainWithin(int fd, long long deadline)
+{
+    int queued = 0;
+    while (::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0 && msLeft(deadline) > 0) {
+        const timespec pause{0, 10 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+// With portMutex held.
+void releaseLocked()
+{
+    if (held.fd < 0)
+        return;
+    // Whatever is still queued (its time is up) would only hold the close up.
+    int queued = 0;
+    if (::ioctl(held.fd, TIOCOUTQ, &queued) == 0 && queued > 0)
+        ::tcflush(held.fd, TCOFLUSH);
+    if (held.haveSettings)
+        ::tcsetattr(held.fd, TCSANOW, &held.settings);
+    if (held.exclusive)
+        ::ioctl(held.fd, TIOCNXCL);
+    if (held.keeperLine >= 0) {
+        tellKeeper(&KeeperReleased, 1);
+        ::close(held.keeperLine);
+    }
+    // Its copy of the port closed before ours: the last close is the
+    // program's, and the port is free for the next open once this returns.
+    if (held.keeper > 0) {
+        while (::waitpid(held.keeper, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    ::close(held.fd);
+    held = HeldPort{};
+}
+
+void endAtExit()
+{
+    endHeldDial();
 }
 
 } // namespace
 
-bool dialUnderWay() noexcept
+void setPortKeeper(const QByteArray &path)
 {
-    return underWay.load();
+    const std::lock_guard lock(portMutex);
+    keeperPath = path;
 }
 
-void requestDialEnd() noexcept
-{
-    endRequested.store(true);
-}
-
-bool dialEndRequested() noexcept
-{
-    return endRequested.load();
-}
-
-void setDialEndedHook(void (*hook)())
-{
-    endedHook = hook;
-}
-
-DialUnderWay::DialUnderWay() noexcept
-{
-    underWay.store(true);
-}
-
-DialUnderWay::~DialUnderWay()
-{
-    // Cleared before the request is read, as a signal handler records its
-    // request before it reads this: one of the two always sees the other.
-    underWay.store(false);
-    if (endRequested.exchange(false) && endedHook)
-        endedHook();
-}
-
-void holdPort(int fd, const termios &saved)
+unsigned holdPort(int fd, bool withKeeper)
 {
     static const bool registered = [] {
-        std::atexit(releaseAtExit);
+        std::atexit(endAtExit);
         return true;
     }();
     (void)registered;
-    heldSettings = saved;
-    heldFd.store(fd);
+    const std::lock_guard lock(portMutex);
+    if (held.fd >= 0)
+        return 0;
+    held.fd = fd;
+    held.ticket = ++lastTicket == 0 ? ++lastTicket : lastTicket;
+    held.wantsKeeper = withKeeper;
+    return held.ticket;
 }
 
-void letGoOfPort() noexcept
+int makeExclusive(unsigned ticket, int fd)
 {
-    heldFd.store(-1);
+    if (ticket == 0)
+        return ::ioctl(fd, TIOCEXCL);
+    const std::lock_guard lock(portMutex);
+    if (held.ticket != ticket) {
+        errno = EBADF; // given back already by an end of the program
+        return -1;
+    }
+    // The first change made to the port: from here on the keeper watches.
+    // (Not before: a port found held by another program is nothing of ours,
+    // and a keeper holding it then would be named as its holder.)
+    if (held.wantsKeeper && held.keeper < 0)
+        startKeeper(held.fd);
+    held.exclusive = true;
+    tellKeeper(&KeeperExclusive, 1);
+    return ::ioctl(fd, TIOCEXCL);
 }
 
-void releaseHeldPort() noexcept
+int changeSettings(unsigned ticket, int fd, const termios &saved, const termios &changed)
 {
-    const int fd = heldFd.exchange(-1);
-    if (fd < 0)
+    if (ticket == 0)
+        return ::tcsetattr(fd, TCSANOW, &changed);
+    const std::lock_guard lock(portMutex);
+    if (held.ticket != ticket) {
+        errno = EBADF;
+        return -1;
+    }
+    held.settings = saved;
+    held.haveSettings = true;
+    tellKeeper(&KeeperSettings, 1);
+    tellKeeper(&saved, sizeof saved);
+    return ::tcsetattr(fd, TCSANOW, &changed);
+}
+
+HeldPortAccess::HeldPortAccess(unsigned ticket)
+    : lock(portMutex)
+{
+    if (ticket != 0 && held.ticket == ticket)
+        port = held.fd;
+}
+
+void HeldPortAccess::rowWritten(bool whole)
+{
+    if (port < 0)
         return;
-    // Whatever is still queued would only hold the close up.
-    ::tcflush(fd, TCOFLUSH);
-    ::tcsetattr(fd, TCSANOW, &heldSettings);
-    ::ioctl(fd, TIOCNXCL);
-    ::close(fd);
+    if (whole && !held.writeCut)
+        ++held.rowsWritten;
+    else
+        held.writeCut = true;
+}
+
+void releaseHeldPort(unsigned ticket) noexcept
+{
+    const std::lock_guard lock(portMutex);
+    if (ticket == 0 || held.ticket == ticket)
+        releaseLocked();
+}
+
+void endHeldDial() noexcept
+{
+    const std::lock_guard lock(portMutex);
+    if (held.fd < 0)
+        return;
+    // Rows after a dial command that went out whole; a dial that did not
+    // reach the modem gets nothing more.
+    if (held.rowsWritten >= 1 && !held.writeCut) {
+        const long long deadline = nowMs() + EndingBudgetMs;
+        for (std::size_t row = std::size_t(held.rowsWritten) - 1; row < RowsAfterDial.size(); ++row) {
+            if (!writeWithin(held.fd, RowsAfterDial[row], deadline))
+                break;
+        }
+        drainWithin(held.fd, deadline);
+    }
+    releaseLocked();
 }
 
 } // namespace dial

@@ -1,46 +1,75 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
+
+#include <mutex>
 #include <termios.h>
 
 namespace dial {
 
-// The dial under way, seen from the paths that end the program from outside
-// it: a signal, or the display going away while the prompt is up.
+// The port a dial holds, seen from every path that can end the program: the
+// dial itself, a signal (acted on by a thread of its own), exit() (Qt's end
+// when the X connection breaks), the display's own thread, and what nothing
+// in the program can catch (SIGKILL, the out-of-memory killer, a crash).
+//
+// SerialPort registers the port here as it opens it, with what it changes
+// (exclusive mode, the terminal settings), so that whoever ends the program
+// can put it back. One port at a time is held here; a second one open at the
+// same time is looked after by its SerialPort alone.
 
-// Whether a dial is under way, from before its open to after its close.
-// Async-signal-safe.
-bool dialUnderWay() noexcept;
+// A keeper process, started with each dial that asks for one, holds the port
+// too and puts it back when the program dies without having released it.
+// path: its executable (kuvora-portkeeper); empty: dials start no keeper.
+void setPortKeeper(const QByteArray &path);
 
-// Asks the dial under way to end as if its prompt had been closed: a prompt
-// not yet shown is skipped; one that is up must be closed by the caller.
-// Async-signal-safe.
-void requestDialEnd() noexcept;
-bool dialEndRequested() noexcept;
+// Registers fd, opened and judged a modem line, as the held port. Returns a
+// ticket for the calls below, or 0 when another port is held already.
+// withKeeper: the keeper (when one is set) is started for it once it is
+// claimed, just before it is made exclusive.
+unsigned holdPort(int fd, bool withKeeper);
 
-// Called once a dial whose end was requested has ended, its port released.
-void setDialEndedHook(void (*hook)());
+// The two changes made to the port, each recorded for whoever gives it back
+// before it is made, and made with nothing else at the port meanwhile:
+// TIOCEXCL, and tcsetattr(changed) where saved are the settings found. As
+// the system calls return; -1 with EBADF once an end of the program has
+// given the port back. With ticket 0, the plain system calls.
+int makeExclusive(unsigned ticket, int fd);
+int changeSettings(unsigned ticket, int fd, const termios &saved, const termios &changed);
 
-// Marks one dial under way for its lifetime.
-class DialUnderWay final
+// The held port for one write of the dial: while it exists, nothing else
+// writes to the port or releases it. fd() is -1 once the port has been
+// released (by an end of the program on another thread).
+class HeldPortAccess final
 {
 public:
-    DialUnderWay() noexcept;
-    ~DialUnderWay();
-    DialUnderWay(const DialUnderWay &) = delete;
-    DialUnderWay &operator=(const DialUnderWay &) = delete;
+    explicit HeldPortAccess(unsigned ticket);
+    HeldPortAccess(const HeldPortAccess &) = delete;
+    HeldPortAccess &operator=(const HeldPortAccess &) = delete;
+
+    int fd() const { return port; }
+    // Each write of a dial is one row of its byte table, in order: what an
+    // end of the program still has to send follows from these. A row that
+    // did not get out whole (also one written that never left the queue)
+    // ends the rows: an end of the program sends nothing more.
+    void rowWritten(bool whole);
+
+private:
+    std::unique_lock<std::mutex> lock;
+    int port = -1;
 };
 
-// The port a dial holds, with the settings to put back. SerialPort keeps it
-// here while open, so that an exit that never returns to the dial still
-// releases it: exit() (Qt's end when the X connection breaks), through a hook
-// registered the first time with atexit; and the ends that run no hooks,
-// through releaseHeldPort() called by whoever sees them coming.
-void holdPort(int fd, const termios &saved);
-void letGoOfPort() noexcept;
+// Puts the held port's settings back, clears its exclusive mode and closes
+// it, then tells the keeper that it was released; nothing when no port is
+// held (or ticket, when not 0, is not the port held). Complete and
+// idempotent: a caller that comes while another is at it returns only once
+// the port has been released. Never from a signal handler.
+void releaseHeldPort(unsigned ticket = 0) noexcept;
 
-// Puts the held port's settings back, clears its exclusivity and closes it;
-// nothing when no port is held. Async-signal-safe.
-void releaseHeldPort() noexcept;
+// How the program ends a dial it cannot finish itself (a signal, the display
+// gone): when the dial command went out whole, the rows of the byte table
+// still unsent (cancel text, hang-up), each given a bounded time, then the
+// release above. Only system calls; nothing of Qt's.
+void endHeldDial() noexcept;
 
 } // namespace dial

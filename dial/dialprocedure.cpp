@@ -1,7 +1,6 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "dial/dialprocedure.h"
 
-#include "dial/activedial.h"
 #include "dial/serialport.h"
 
 namespace dial {
@@ -12,12 +11,11 @@ StartedDial::StartedDial(const DialRequest &request, std::chrono::milliseconds t
     const QString blank = QStringLiteral(" ");
     if (request.portName == blank || request.number == blank)
         return;
-    underWay = std::make_unique<DialUnderWay>();
-    port = std::make_unique<SerialPort>(timeBudget);
-    // Write results are deliberately not looked at: a dial that could not
-    // write still prompts, hangs up and releases the port.
+    port = std::make_unique<SerialPort>(timeBudget, true);
+    // Sent means out of the port, not only taken into its queue: a modem
+    // holding XOFF gets nothing, whatever the write said.
     if (port->open(request.portName))
-        port->write(commandBytes(request.number, request.mode));
+        commandSent = port->write(commandBytes(request.number, request.mode)) && port->drain();
 }
 
 StartedDial::StartedDial(StartedDial &&) noexcept = default;
@@ -31,8 +29,6 @@ StartedDial startDial(const DialRequest &request, std::chrono::milliseconds time
 
 void finishDial(StartedDial &&dial, DialView &view)
 {
-    // Ends with the port released first, then the dial no longer under way.
-    const std::unique_ptr<DialUnderWay> underWay = std::move(dial.underWay);
     const std::unique_ptr<SerialPort> port = std::move(dial.port);
     if (!port)
         return;
@@ -48,10 +44,17 @@ void finishDial(StartedDial &&dial, DialView &view)
     view.clearStatus();
     view.appendStatus(TextDialling);
     view.appendStatus(commandText(request.number, request.mode));
+    if (!dial.commandSent) {
+        // The modem has no whole dial command: nothing to lift the handset
+        // for, and nothing to cancel or hang up (it would not get through
+        // either). The port is given back at once.
+        port->close();
+        view.appendStatus(TextNotDialled);
+        view.dialNotSent(port->devicePath(), port->writeError());
+        return;
+    }
     view.appendStatus(TextWaiting);
-    // Asked to end before the prompt came up: as if it had been closed at once.
-    if (!dialEndRequested())
-        view.promptUser(TextLiftHandset);
+    view.promptUser(TextLiftHandset);
     port->write(CancelBytes);
     port->write(HangUpBytes);
     port->close();

@@ -36,6 +36,10 @@ public:
     // The port stopped taking data and the dial's time budget ran out: the
     // rows after that were not written. Told once the port is closed.
     virtual void portStalled(const QByteArray &device) = 0;
+    // The dial command did not reach the port, so no dial was made: the port
+    // stopped taking data (err 0) or the write failed with err. Told after
+    // the status lines, once the port is closed.
+    virtual void dialNotSent(const QByteArray &device, int err) = 0;
 };
 
 struct DialRequest
@@ -49,14 +53,13 @@ struct DialRequest
 // together on a port that stops taking data.
 inline constexpr std::chrono::milliseconds DialTimeBudget{2000};
 
-class DialUnderWay;
 class SerialPort;
 
 // A dial whose first part has reached the modem: the port opened and the dial
 // command written, or the open failed. Nothing of it is shown yet, so that it
-// can run before the window exists; finishDial() shows it and ends it. The
-// dial is under way (see activedial.h) from its open to the end of
-// finishDial().
+// can run before the window exists; finishDial() shows it and ends it. From
+// its open to its close the port is held as activedial.h says, so that
+// whatever ends the program gives it back.
 class StartedDial
 {
 public:
@@ -70,8 +73,8 @@ private:
     StartedDial(const DialRequest &request, std::chrono::milliseconds timeBudget);
 
     DialRequest request;
-    std::unique_ptr<DialUnderWay> underWay;
     std::unique_ptr<SerialPort> port; // none: a blank input, nothing to do
+    bool commandSent = false;         // the dial command left the port whole
 };
 
 // A dial up to the dial command: unless the port name or the number is one
@@ -79,15 +82,13 @@ private:
 StartedDial startDial(const DialRequest &request, std::chrono::milliseconds timeBudget = DialTimeBudget);
 
 // The rest of that dial: the status lines of what was done, the prompt, the
-// cancel text and hang-up, the close. Never throws; the port is closed before
-// it returns. A dial asked to end from outside (requestDialEnd) goes on as if
-// its prompt had been closed.
+// cancel text and hang-up, the close. A dial command that did not reach the
+// port ends it without a prompt: the port is closed and the status lines say
+// that no dial was made. Never throws; the port is closed before it returns.
 void finishDial(StartedDial &&dial, DialView &view);
 
 // One whole dial, start to end: open, dial command, prompt, cancel text,
-// hang-up, close. Never throws; the port is closed before it returns. A dial
-// asked to end from outside (requestDialEnd) goes on as if its prompt had
-// been closed.
+// hang-up, close. Never throws; the port is closed before it returns.
 void runDial(const DialRequest &request, DialView &view, std::chrono::milliseconds timeBudget = DialTimeBudget);
 
 } // namespace dial

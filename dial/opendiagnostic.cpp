@@ -213,6 +213,20 @@ QString stallLine(const QByteArray &device)
         + QStringLiteral("%1 parou de aceitar dados; o resto da discagem não foi enviado").arg(printable(device));
 }
 
+QString dialNotSentReason(int err)
+{
+    if (err == 0)
+        return QStringLiteral("a porta parou de aceitar dados");
+    return QStringLiteral("a escrita falhou: ") + qt_error_string(err);
+}
+
+QString dialNotSentLine(const QByteArray &device, const int err)
+{
+    return Prefix
+        + QStringLiteral("o comando de discagem não chegou a %1: %2; a discagem não foi efetuada")
+              .arg(printable(device), dialNotSentReason(err));
+}
+
 void printOpenFailure(const QString &portName, const QByteArray &device, const OpenFailure &why)
 {
     print(openFailureLine(portName, device, why));
@@ -221,6 +235,11 @@ void printOpenFailure(const QString &portName, const QByteArray &device, const O
 void printStall(const QByteArray &device)
 {
     print(stallLine(device));
+}
+
+void printDialNotSent(const QByteArray &device, int err)
+{
+    print(dialNotSentLine(device, err));
 }
 
 } // namespace dial

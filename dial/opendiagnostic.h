@@ -33,9 +33,17 @@ QString openFailureLine(const QString &portName, const QByteArray &device, const
 // One line for a port that stopped taking data during a dial.
 QString stallLine(const QByteArray &device);
 
+// Why a dial command did not reach the port (see DialView::dialNotSent): the
+// port stopped taking data (err 0) or the system's error for the write.
+QString dialNotSentReason(int err);
+// One line for a dial command that did not reach the port: which device,
+// why, and that no dial was made.
+QString dialNotSentLine(const QByteArray &device, int err);
+
 // Write those lines to standard error. The window shows only its status
 // lines; this is for whoever started the program from a terminal or a log.
 void printOpenFailure(const QString &portName, const QByteArray &device, const OpenFailure &why);
 void printStall(const QByteArray &device);
+void printDialNotSent(const QByteArray &device, int err);
 
 } // namespace dial

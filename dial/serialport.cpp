@@ -150,7 +150,8 @@ OpenFailure openDevice(const FileDescriptor &node, const struct stat &judged, Fi
     return {};
 }
 
-OpenFailure claimExclusively(const FileDescriptor &handle, const struct stat &st, const QByteArray &path)
+OpenFailure claimExclusively(const FileDescriptor &handle, const struct stat &st, const QByteArray &path,
+                             unsigned ticket)
 {
     // As root, a port that another program set exclusive opens all the same.
     int exclusive = 0;
@@ -164,7 +165,7 @@ OpenFailure claimExclusively(const FileDescriptor &handle, const struct stat &st
     const QByteArray resolved = followDeviceLinks(path);
     if (const auto lock = uucpLockHolder(uucpLockNames(resolved)))
         return busy(st, Holder::LockFile, lock->pid, lock->file);
-    if (::ioctl(handle.get(), TIOCEXCL) != 0)
+    if (makeExclusive(ticket, handle.get()) != 0)
         return failed(OpenError::Other, errno);
     return {};
 }
@@ -172,7 +173,7 @@ OpenFailure claimExclusively(const FileDescriptor &handle, const struct stat &st
 // Output post-processing would turn the LF of the dial command into CR LF,
 // and echo would send the modem's own answers back to it, where a byte
 // arriving while it dials cancels the dial.
-OpenFailure makeOutputRaw(const FileDescriptor &handle, std::optional<termios> &saved)
+OpenFailure makeOutputRaw(const FileDescriptor &handle, std::optional<termios> &saved, unsigned ticket)
 {
     termios settings{};
     if (::tcgetattr(handle.get(), &settings) != 0) {
@@ -183,7 +184,7 @@ OpenFailure makeOutputRaw(const FileDescriptor &handle, std::optional<termios> &
     termios raw = settings;
     raw.c_oflag &= ~tcflag_t(OPOST);
     raw.c_lflag &= ~tcflag_t(ECHO | ECHONL);
-    if (::tcsetattr(handle.get(), TCSANOW, &raw) != 0) {
+    if (changeSettings(ticket, handle.get(), settings, raw) != 0) {
         const int err = errno;
         ::ioctl(handle.get(), TIOCNXCL);
         return failed(errorForErrno(err), err);
@@ -194,8 +195,9 @@ OpenFailure makeOutputRaw(const FileDescriptor &handle, std::optional<termios> &
 
 } // namespace
 
-SerialPort::SerialPort(std::chrono::milliseconds timeBudget)
+SerialPort::SerialPort(std::chrono::milliseconds timeBudget, bool withKeeper)
     : timeBudget(timeBudget)
+    , withKeeper(withKeeper)
 {
 }
 
@@ -211,6 +213,7 @@ bool SerialPort::open(const QString &portName)
     path.clear();
     spent = {};
     stalled = false;
+    writeErr = 0;
 
     FileDescriptor node;
     FileDescriptor handle;
@@ -220,13 +223,21 @@ bool SerialPort::open(const QString &portName)
         failure = std::move(why);
         return ok(failure);
     };
-    if (!(step(resolveName(portName, path)) && step(judgeDevice(path, node, st)) && step(openDevice(node, st, handle))
-          && step(claimExclusively(handle, st, path)) && step(makeOutputRaw(handle, settings))))
+    if (!(step(resolveName(portName, path)) && step(judgeDevice(path, node, st)) && step(openDevice(node, st, handle))))
         return false;
+    // From here on, whatever ends the program gives the port back.
+    ticket = holdPort(handle.get(), withKeeper);
+    if (!(step(claimExclusively(handle, st, path, ticket)) && step(makeOutputRaw(handle, settings, ticket)))) {
+        if (ticket != 0) {
+            releaseHeldPort(ticket);
+            handle.release();
+            ticket = 0;
+        }
+        return false;
+    }
 
     port = std::move(handle);
     savedSettings = settings;
-    holdPort(port.get(), *savedSettings);
     return true;
 }
 
@@ -239,13 +250,27 @@ bool SerialPort::write(QByteArrayView bytes)
 {
     if (!port || stalled)
         return false;
+    if (ticket == 0)
+        return writeTo(port.get(), bytes);
+    HeldPortAccess access(ticket);
+    if (access.fd() < 0) {
+        writeErr = EBADF; // released by an end of the program meanwhile
+        return false;
+    }
+    const bool whole = writeTo(access.fd(), bytes);
+    access.rowWritten(whole);
+    return whole;
+}
+
+bool SerialPort::writeTo(int fd, QByteArrayView bytes)
+{
     const auto start = Clock::now();
     const auto deadline = start + budgetLeft();
     const auto account = qScopeGuard([&] { spent += Clock::now() - start; });
     const char *next = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t written = ::write(port.get(), next, size_t(left));
+        const ssize_t written = ::write(fd, next, size_t(left));
         if (written > 0) {
             next += written;
             left -= written;
@@ -253,17 +278,58 @@ bool SerialPort::write(QByteArrayView bytes)
         }
         if (written < 0 && errno == EINTR)
             continue;
-        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            return false; // EIO once the other end is gone
-        // The port takes no more for now (flow control, a full buffer).
-        pollfd waiter{port.get(), POLLOUT, 0};
-        const int ready = ::poll(&waiter, 1, pollTimeout(deadline));
-        if (ready < 0 && errno != EINTR)
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            writeErr = errno; // EIO once the other end is gone
             return false;
+        }
+        // The port takes no more for now (flow control, a full buffer).
+        pollfd waiter{fd, POLLOUT, 0};
+        const int ready = ::poll(&waiter, 1, pollTimeout(deadline));
+        if (ready < 0 && errno != EINTR) {
+            writeErr = errno;
+            return false;
+        }
         if (ready == 0 || Clock::now() >= deadline) {
             stalled = true;
             return false;
         }
+    }
+    return true;
+}
+
+bool SerialPort::drain()
+{
+    if (!port || stalled)
+        return false;
+    if (ticket == 0)
+        return drainOn(port.get());
+    HeldPortAccess access(ticket);
+    if (access.fd() < 0)
+        return false;
+    const bool drained = drainOn(access.fd());
+    if (!drained)
+        access.rowWritten(false); // what was written did not get out
+    return drained;
+}
+
+// Written is not sent: a serial port queues what it cannot send yet (the
+// modem holding XOFF), and closing it waits for that queue without limit.
+bool SerialPort::drainOn(int fd)
+{
+    int queued = 0;
+    if (::ioctl(fd, TIOCOUTQ, &queued) != 0 || queued == 0)
+        return true;
+    const auto start = Clock::now();
+    const auto deadline = start + budgetLeft();
+    while (queued > 0 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds{10});
+        if (::ioctl(fd, TIOCOUTQ, &queued) != 0)
+            break;
+    }
+    spent += Clock::now() - start;
+    if (queued > 0) {
+        stalled = true;
+        return false;
     }
     return true;
 }
@@ -273,25 +339,20 @@ void SerialPort::close()
     if (!port)
         return;
 
-    // Closing a serial port waits for its output to drain, without limit on a
-    // stalled line: give it what is left of the budget, then throw the rest away.
-    int queued = 0;
-    if (::ioctl(port.get(), TIOCOUTQ, &queued) == 0 && queued > 0) {
-        const auto start = Clock::now();
-        const auto deadline = start + budgetLeft();
-        while (queued > 0 && Clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds{10});
-            if (::ioctl(port.get(), TIOCOUTQ, &queued) != 0)
-                break;
-        }
-        spent += Clock::now() - start;
-        if (queued > 0) {
-            stalled = true;
-            ::tcflush(port.get(), TCOFLUSH);
-        }
+    // Give what is queued what is left of the budget; the rest is thrown
+    // away as the port is released.
+    if (!stalled)
+        drain();
+    if (ticket != 0) {
+        releaseHeldPort(ticket);
+        port.release();
+        ticket = 0;
+        savedSettings.reset();
+        return;
     }
-
-    letGoOfPort();
+    int queued = 0;
+    if (::ioctl(port.get(), TIOCOUTQ, &queued) == 0 && queued > 0)
+        ::tcflush(port.get(), TCOFLUSH);
     if (savedSettings)
         ::tcsetattr(port.get(), TCSANOW, &*savedSettings);
     savedSettings.reset();

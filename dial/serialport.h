@@ -25,7 +25,9 @@ public:
     // much time on a port that stops taking data.
     static constexpr std::chrono::milliseconds DefaultTimeBudget{2000};
 
-    explicit SerialPort(std::chrono::milliseconds timeBudget = DefaultTimeBudget);
+    // withKeeper: a keeper process holds the port as well while it is open,
+    // and gives it back should the program die holding it (see activedial.h).
+    explicit SerialPort(std::chrono::milliseconds timeBudget = DefaultTimeBudget, bool withKeeper = false);
     ~SerialPort();
     SerialPort(const SerialPort &) = delete;
     SerialPort &operator=(const SerialPort &) = delete;
@@ -38,9 +40,15 @@ public:
     // budget is spent, writes nothing more. Returns whether every byte went out.
     bool write(QByteArrayView bytes);
 
+    // Waits, within what is left of the time budget, until what was written
+    // has left the port's queue. Returns whether it did.
+    bool drain();
+
     // Whether the port stopped taking data: the time budget ran out in a
-    // write or in the drain at close.
+    // write or in a drain.
     bool stoppedTakingData() const { return stalled; }
+    // The error of a write that failed otherwise; 0 when none did.
+    int writeError() const { return writeErr; }
 
     // Lets what is queued drain within the budget, restores the terminal
     // settings, releases the port and closes it. Safe to call when not open.
@@ -53,10 +61,15 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     Clock::duration budgetLeft() const;
+    bool writeTo(int fd, QByteArrayView bytes);
+    bool drainOn(int fd);
 
     std::chrono::milliseconds timeBudget;
     Clock::duration spent{};
+    bool withKeeper;
     bool stalled = false;
+    int writeErr = 0;
+    unsigned ticket = 0; // the port as held in activedial.h, 0 when not there
     FileDescriptor port;
     std::optional<termios> savedSettings;
     OpenFailure failure;

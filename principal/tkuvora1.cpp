@@ -543,3 +543,8 @@ void Tkuvora1::portStalled(const QByteArray &device)
 {
     dial::printStall(device);
 }
+
+void Tkuvora1::dialNotSent(const QByteArray &device, int err)
+{
+    dial::printDialNotSent(device, err);
+}

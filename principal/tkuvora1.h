@@ -103,6 +103,7 @@ private:
     void promptUser(const QString &text) override;
     void openFailed(const QString &portName, const QByteArray &device, const dial::OpenFailure &why) override;
     void portStalled(const QByteArray &device) override;
+    void dialNotSent(const QByteArray &device, int err) override;
 
     // The controls, owned by the window as its children.
     QLabel *Image1;

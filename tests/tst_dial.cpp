@@ -17,11 +17,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <atomic>
 #include <optional>
 #include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -76,11 +78,16 @@ private slots:
     void blankInputChangesNothing_data();
     void blankInputChangesNothing();
     void otherEndReadsSlowly();
-    void otherEndNeverReads();
+    void dialCommandNotSent_data();
+    void dialCommandNotSent();
     void stalledPortEndsTheWrites();
     void otherEndGoneDuringPrompt();
     void manyDialsLeaveNoDescriptor();
-    void startedDialEndedBeforeItsPrompt();
+    void endedFromOutside_data();
+    void endedFromOutside();
+    void secondReleaseWaitsForTheFirst();
+    void keeperGivesThePortBack_data();
+    void keeperGivesThePortBack();
 };
 
 void TestDial::successfulDial_data()
@@ -495,35 +502,57 @@ void TestDial::otherEndReadsSlowly()
     QVERIFY(arrived == expected);
 }
 
-// A port that takes no more (flow control, nobody reading) gives up each write
-// after the time-out, and the dial still ends and lets the port go.
-void TestDial::otherEndNeverReads()
+// A dial command that does not reach the modem: the port takes none of it
+// (the modem holds XOFF) or not all of it (nobody reads and it is more than a
+// pseudo-terminal buffers). No dial was made: no prompt, no cancel text or
+// hang-up, the status lines end with the failure line, the reason is told,
+// and the port is given back at once, as it was.
+void TestDial::dialCommandNotSent_data()
 {
+    QTest::addColumn<bool>("xoff");
+    QTest::addColumn<int>("numberLength");
+
+    QTest::newRow("modem holds XOFF") << true << 7;
+    QTest::newRow("more than the port takes") << false << (1 << 18);
+}
+
+void TestDial::dialCommandNotSent()
+{
+    QFETCH(bool, xoff);
+    QFETCH(int, numberLength);
+
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     termios before{};
     QVERIFY(pty.settings(&before));
-    // Far more than a pseudo-terminal buffers.
-    const QString number(1 << 18, u'5');
+    if (xoff) {
+        // The terminal (IXON, as set by default) takes no more output.
+        QCOMPARE(::write(pty.masterFd(), "\x13", 1), ssize_t(1));
+        pty.receive(0); // the echo of the XOFF, if any
+    }
+    const QString number(numberLength, u'5');
     const QByteArray command = dial::commandBytes(number, DialMode::Tone);
     const int descriptors = openDescriptorCount();
 
     RecordingView view;
     dial::runDial({pty.slavePath(), number, DialMode::Tone}, view, 200ms);
 
-    QCOMPARE(view.status.size(), 4);
-    QCOMPARE(view.status.last(), dial::TextReleased);
-    QCOMPARE(view.prompts.size(), 1);
+    QCOMPARE(view.status, QStringList({dial::TextDialling, dial::commandText(number, DialMode::Tone),
+                                       dial::TextNotDialled}));
+    QVERIFY(view.prompts.isEmpty());
+    QCOMPARE(view.notSent.size(), 1);
+    QCOMPARE(view.notSent.first().device, QFile::encodeName(pty.slavePath()));
+    QCOMPARE(view.notSent.first().err, 0);
+    QVERIFY(view.stalls.isEmpty());
     QCOMPARE(openDescriptorCount(), descriptors);
-    termios after{};
-    QVERIFY(pty.settings(&after));
-    QVERIFY(sameSettings(after, before));
+    QVERIFY(portGivenBack(pty.slaveFd(), before));
 
-    // Row 1 was cut short where the buffer filled; whether the small rows
-    // still found room after it is up to the terminal layer.
+    // Output going again, as after an XON: at most the part of the command
+    // that the terminal had taken, never its line end, and nothing after it.
+    QCOMPARE(::tcflow(pty.slaveFd(), TCOON), 0);
     const QByteArray arrived = pty.receive(0);
-    QVERIFY(arrived.startsWith("ATDT5555"));
     QVERIFY(arrived.size() < command.size());
+    QVERIFY(command.startsWith(arrived));
 
     SerialPort again;
     QVERIFY(again.open(pty.slavePath()));
@@ -536,22 +565,24 @@ void TestDial::stalledPortEndsTheWrites()
 {
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
-    const QString number(1 << 18, u'5');
-    const QByteArray command = dial::commandBytes(number, DialMode::Tone);
 
     RecordingView view;
     QByteArray arrived;
-    // The port takes data again while the prompt is up.
-    view.onPrompt = [&] { arrived = pty.receive(0); };
-    dial::runDial({pty.slavePath(), number, DialMode::Tone}, view, 200ms);
+    // The modem has the dial command, then holds XOFF while the prompt is up.
+    view.onPrompt = [&] {
+        arrived = pty.receive(13);
+        QCOMPARE(::write(pty.masterFd(), "\x13", 1), ssize_t(1));
+        pty.receive(0);
+    };
+    dial::runDial({pty.slavePath(), QStringLiteral("5551234"), DialMode::Tone}, view, 200ms);
+    QCOMPARE(::tcflow(pty.slaveFd(), TCOON), 0);
     arrived += pty.receive(0);
 
-    QCOMPARE(view.status, QStringList({dial::TextDialling, dial::commandText(number, DialMode::Tone),
-                                       dial::TextWaiting, dial::TextReleased}));
-    QVERIFY(arrived.size() > 0);
-    QVERIFY(arrived.size() < command.size());
-    QVERIFY(command.startsWith(arrived));
+    QCOMPARE(view.status, QStringList({dial::TextDialling, QStringLiteral("ATDT5551234"), dial::TextWaiting,
+                                       dial::TextReleased}));
+    QCOMPARE(arrived, QByteArray("ATDT5551234\r\n"));
     QCOMPARE(view.stalls, QByteArrayList{QFile::encodeName(pty.slavePath())});
+    QVERIFY(view.notSent.isEmpty());
 }
 
 // The modem unplugged while the user is at the prompt.
@@ -591,36 +622,135 @@ void TestDial::manyDialsLeaveNoDescriptor()
     QCOMPARE(arrived, eachDial.repeated(Dials));
 }
 
-// An auto-dial's command goes out before the window exists: from then on the
-// dial is under way and holds its port, so that a signal in the meantime ends
-// it as it ends a dial at its prompt: no prompt, the cancel text and hang-up,
-// the port given back.
-void TestDial::startedDialEndedBeforeItsPrompt()
+// What the program does when something ends it during a dial (a signal, the
+// display gone): from another thread, whatever the dial's own thread is
+// doing, the rows of the byte table still unsent, each exactly once, then the
+// port as it was. An auto-dial's command goes out before the window exists,
+// so an end may come before its prompt as well.
+void TestDial::endedFromOutside_data()
+{
+    QTest::addColumn<bool>("beforePrompt");
+
+    QTest::newRow("before the prompt") << true;
+    QTest::newRow("at the prompt") << false;
+}
+
+void TestDial::endedFromOutside()
+{
+    QFETCH(bool, beforePrompt);
+
+    PseudoTerminal pty;
+    QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
+    termios before{};
+    QVERIFY(pty.settings(&before));
+    const auto endFromAnotherThread = [] { std::thread(dial::endHeldDial).join(); };
+
+    dial::StartedDial started = dial::startDial({pty.slavePath(), QStringLiteral("5551234"), DialMode::Tone});
+    QCOMPARE(exclusiveMode(pty.slaveFd()), 1);
+    if (beforePrompt)
+        endFromAnotherThread();
+    RecordingView view;
+    view.onPrompt = endFromAnotherThread;
+    // Here the program would have ended; the dial's own thread going on
+    // afterwards writes nothing more.
+    dial::finishDial(std::move(started), view);
+
+    QCOMPARE(pty.receive(13 + CancelAndHangUp.size()), QByteArray("ATDT5551234\r\n") + CancelAndHangUp);
+    QVERIFY(portGivenBack(pty.slaveFd(), before));
+    SerialPort again;
+    QVERIFY(again.open(pty.slavePath()));
+}
+
+// Two ends at once (Qt's display thread and the main thread leaving): the
+// second returns only once the first has given the port back, never while
+// the port is still exclusive. The first is kept at it by a stalled port.
+void TestDial::secondReleaseWaitsForTheFirst()
 {
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     termios before{};
     QVERIFY(pty.settings(&before));
-
     dial::StartedDial started = dial::startDial({pty.slavePath(), QStringLiteral("5551234"), DialMode::Tone});
     QCOMPARE(pty.receive(13), QByteArray("ATDT5551234\r\n"));
-    QVERIFY(dial::dialUnderWay());
-    QCOMPARE(exclusiveMode(pty.slaveFd()), 1);
+    QCOMPARE(::write(pty.masterFd(), "\x13", 1), ssize_t(1));
+    pty.receive(0);
 
-    dial::requestDialEnd();
+    std::atomic<bool> firstStarted{false};
+    std::thread first([&] {
+        firstStarted.store(true);
+        dial::endHeldDial();
+    });
+    while (!firstStarted.load())
+        std::this_thread::yield();
+    // Each of the two releases, as the second caller.
+    std::thread second([] { dial::releaseHeldPort(); });
+    second.join();
+    const bool givenBack = portGivenBack(pty.slaveFd(), before);
+    dial::releaseHeldPort();
+    QVERIFY(portGivenBack(pty.slaveFd(), before));
+    first.join();
+    QVERIFY(givenBack);
+
     RecordingView view;
     dial::finishDial(std::move(started), view);
+    QCOMPARE(::tcflow(pty.slaveFd(), TCOON), 0);
+    pty.receive(0);
+}
 
-    QVERIFY(view.prompts.isEmpty());
-    QCOMPARE(view.status, (QStringList{dial::TextDialling, QStringLiteral("ATDT5551234"), dial::TextWaiting,
-                                       dial::TextReleased}));
-    QVERIFY(!dial::dialUnderWay());
-    QVERIFY(!dial::dialEndRequested());
-    QCOMPARE(pty.receive(CancelAndHangUp.size()), CancelAndHangUp);
-    QCOMPARE(exclusiveMode(pty.slaveFd()), 0);
-    termios after{};
-    QVERIFY(pty.settings(&after));
-    QVERIFY(sameSettings(after, before));
+// What no handler can catch: the process holding the port dies at once. Its
+// keeper, started with the dial, puts the port back as it was and lets it go.
+void TestDial::keeperGivesThePortBack_data()
+{
+    QTest::addColumn<int>("signal");
+
+    QTest::newRow("SIGKILL") << int(SIGKILL);
+    QTest::newRow("a crash (SIGSEGV)") << int(SIGSEGV);
+    QTest::newRow("_exit") << 0;
+}
+
+void TestDial::keeperGivesThePortBack()
+{
+    QFETCH(int, signal);
+
+    PseudoTerminal pty;
+    QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
+    termios before{};
+    QVERIFY(pty.settings(&before));
+    dial::setPortKeeper(KUVORA_PORTKEEPER);
+    const auto noKeeper = qScopeGuard([] { dial::setPortKeeper({}); });
+    const QByteArray path = QFile::encodeName(pty.slavePath());
+
+    int ready[2];
+    QCOMPARE(::pipe2(ready, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::signal(SIGSEGV, SIG_DFL);
+        // Not a core file for the crash.
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        dial::StartedDial started = dial::startDial({pty.slavePath(), QStringLiteral("5551234"), DialMode::Tone});
+        (void)::write(ready[1], "x", 1);
+        if (signal == 0)
+            ::_exit(3);
+        ::raise(signal);
+        ::_exit(4);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+    ::close(ready[0]);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    // Ended where it was told to (built with AddressSanitizer, the crash
+    // ends it through the sanitizer's report).
+    QVERIFY(!WIFEXITED(status) || WEXITSTATUS(status) != 4);
+
+    QCOMPARE(pty.receive(13), QByteArray("ATDT5551234\r\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(portGivenBack(pty.slaveFd(), before), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(holdersOf(path).isEmpty(), 30000);
+    SerialPort again;
+    QVERIFY2(again.open(pty.slavePath()), qPrintable(QString::number(int(again.openError()))));
 }
 
 QTEST_GUILESS_MAIN(TestDial)

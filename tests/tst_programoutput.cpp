@@ -7,6 +7,7 @@
 #include "support/pseudoterminal.h"
 #include "support/uucplockfile.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -107,7 +108,8 @@ private Q_SLOTS:
     void information();
     void openFailure_data();
     void openFailure();
-    void stalledPortThenTerminated();
+    void dialNotSent();
+    void portListingEndedBySignal();
     void noDisplayNoDial();
     void portListingOfALargeMap();
 };
@@ -395,36 +397,85 @@ void TestProgramOutput::openFailure()
     QCOMPARE(modem.readAvailable(), QByteArray());
 }
 
-// A port that takes no data (held by XOFF flow control), and the
-// program terminated during the dial: once the time budget is spent nothing
-// more is tried, standard error says that the port stopped taking data, and
-// the program dies of the signal.
-void TestProgramOutput::stalledPortThenTerminated()
+// A port that takes no data (held by XOFF flow control): the dial command
+// does not reach the modem, so no dial is made and no prompt comes. Standard
+// error says so and why, the port is given back at once, and nothing that
+// was queued for it goes out later.
+void TestProgramOutput::dialNotSent()
 {
     PseudoTerminal modem;
     QVERIFY2(modem.isValid(), qPrintable(modem.errorString()));
+    termios before{};
+    QVERIFY(modem.settings(&before));
     // The modem sends XOFF: the terminal (IXON, as set by default) takes no more output.
     QCOMPARE(::write(modem.masterFd(), "\x13", 1), ssize_t(1));
     modem.receive(0); // the echo of the XOFF, if any
     QProcess kuvora;
     startAutoDial(kuvora, modem.slavePath(), QStringLiteral("offscreen"));
     QVERIFY2(kuvora.waitForStarted(ProcessTimeoutMs), qPrintable(kuvora.errorString()));
-    // The dial is under way once it holds the port exclusively.
-    QTRY_VERIFY_WITH_TIMEOUT(exclusiveMode(modem.slaveFd()) == 1, ProcessTimeoutMs);
+    QByteArray err;
+    const auto told = [&] {
+        err += kuvora.readAllStandardError();
+        return !linesStartingWith(err, QStringLiteral("kuvora:")).isEmpty() && err.endsWith('\n');
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(told(), ProcessTimeoutMs);
+    // The program goes on (its window is up); the port is free already.
+    QVERIFY2(portGivenBack(modem.slaveFd(), before), err.constData());
+    QCOMPARE(kuvora.state(), QProcess::Running);
     ::kill(pid_t(kuvora.processId()), SIGTERM);
     QVERIFY2(kuvora.waitForFinished(ProcessTimeoutMs), "kuvora did not end");
 
-    QCOMPARE(kuvora.exitStatus(), QProcess::CrashExit);
-    const QByteArray err = kuvora.readAllStandardError();
+    err += kuvora.readAllStandardError();
     const QStringList lines = linesStartingWith(err, QStringLiteral("kuvora:"));
     QVERIFY2(lines.size() == 1, err.constData());
-    QVERIFY2(lines.first().contains(modem.slavePath()) && lines.first().contains(u"parou de aceitar dados"),
+    QVERIFY2(lines.first().contains(modem.slavePath()) && lines.first().contains(u"parou de aceitar dados")
+                 && lines.first().contains(u"a discagem não foi efetuada"),
              qPrintable(lines.first()));
-    QCOMPARE(exclusiveMode(modem.slaveFd()), 0);
     // Output resumed, as an XON would: had anything been left queued on its
     // way to the modem, it would arrive now.
     QCOMPARE(::tcflow(modem.slaveFd(), TCOON), 0);
     QCOMPARE(modem.receive(0), QByteArray());
+}
+
+// "kuvora --portas" opens each port it lists, exclusively and with output
+// post-processing off, for a moment: a signal in that moment must not leave
+// the port so. Every COM name is mapped to one pseudo-terminal, and the
+// program is terminated each time just as the test sees that port claimed.
+void TestProgramOutput::portListingEndedBySignal()
+{
+    PseudoTerminal modem;
+    QVERIFY2(modem.isValid(), qPrintable(modem.errorString()));
+    termios before{};
+    QVERIFY(modem.settings(&before));
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    QVERIFY(QDir(config.path()).mkpath(QStringLiteral("kuvora")));
+    QFile map(config.filePath(QStringLiteral("kuvora/portas.conf")));
+    QVERIFY(map.open(QIODevice::WriteOnly));
+    map.write("[portas]\n");
+    for (int n = 1; n <= 300; ++n)
+        map.write("COM" + QByteArray::number(n) + '=' + QFile::encodeName(modem.slavePath()) + '\n');
+    map.close();
+    QProcessEnvironment env = withoutDisplay();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), config.path());
+
+    int terminated = 0;
+    for (int run = 0; run < 10; ++run) {
+        QProcess kuvora;
+        kuvora.setProcessEnvironment(env);
+        kuvora.start(QStringLiteral(KUVORA_EXECUTABLE), {QStringLiteral("--portas")});
+        QVERIFY2(kuvora.waitForStarted(ProcessTimeoutMs), qPrintable(kuvora.errorString()));
+        QDeadlineTimer deadline(ProcessTimeoutMs);
+        while (exclusiveMode(modem.slaveFd()) != 1 && kuvora.state() == QProcess::Running && !deadline.hasExpired())
+            kuvora.waitForFinished(0);
+        ::kill(pid_t(kuvora.processId()), SIGTERM);
+        QVERIFY2(kuvora.waitForFinished(ProcessTimeoutMs), "kuvora did not end");
+        if (kuvora.exitStatus() == QProcess::CrashExit)
+            ++terminated;
+        QVERIFY2(portGivenBack(modem.slaveFd(), before), qPrintable(QStringLiteral("run %1").arg(run)));
+    }
+    QVERIFY(terminated > 0);
 }
 
 // An auto-dial reaches the modem before the window is built, yet never before

@@ -280,24 +280,25 @@ void TestStress::faultsAmongDials()
 
             RecordingView view;
             dial::runDial({stalled.slavePath(), number, dial::DialMode::Tone}, view, 20ms);
-            QCOMPARE(view.status.size(), 4);
-            QCOMPARE(view.status.constLast(), dial::TextReleased);
+            QCOMPARE(view.status.size(), 3);
+            QCOMPARE(view.status.constLast(), dial::TextNotDialled);
+            QVERIFY(view.prompts.isEmpty());
             termios stalledAfter{};
             QVERIFY(stalled.settings(&stalledAfter));
             QVERIFY(sameSettings(stalledAfter, stalledSettings));
             QCOMPARE(exclusiveMode(stalled.slaveFd()), 0);
 
             // Once the other end reads again: the dial command only as far as
-            // it fitted, never its line end, and at most the cancel text and
-            // the hang-up command after it (the dial goes on past a write
-            // that gave up). Then the same port takes a whole dial.
+            // it fitted, never its line end, and nothing after it (a dial
+            // command that did not reach the modem is no dial). Then the same
+            // port takes a whole dial.
             const QByteArray arrived = stalled.receive(0);
             const QByteArray command = "ATDT" + number.toLatin1();
             qsizetype sent = 0;
             while (sent < arrived.size() && sent < command.size() && arrived.at(sent) == command.at(sent))
                 ++sent;
             QVERIFY2(sent > 4 && sent < command.size(), qPrintable(at + QStringLiteral("%1 bytes of the command").arg(sent)));
-            QVERIFY2(arrived.size() - sent <= CancelAndHangUp.size() && !arrived.contains('\r') && !arrived.contains('\n'),
+            QVERIFY2(arrived.size() == sent,
                      qPrintable(at + shown(arrived.sliced(sent).left(40))));
             d.porta->setEditText(stalled.slavePath());
             QVERIFY2(dialExactly(d, stalled, QStringLiteral("0800"), true, &why), qPrintable(at + why));

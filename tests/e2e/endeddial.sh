@@ -1,15 +1,25 @@
 # Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash source-path=SCRIPTDIR
 #
-# The program ended from outside while its dial's prompt is up: by a signal
-# (TERM, INT, HUP or QUIT), or by the display going away (the X server, or a
-# Wayland compositor: Qt leaves the two in different ways). A signal ends the
-# dial as a closed prompt does (cancel text and hang-up follow), then the
-# program dies of that signal. Either way the port is given back as it was
-# found: the same terminal settings, not exclusive, and the next start dials
-# on it.
+# The program ended from outside while its dial's prompt is up, and the port
+# given back whatever ended it: the same terminal settings, not exclusive,
+# and the next start dials on it.
 #
-# Usage: endeddial.sh KUVORA VMODEM SIGNAL|display|wayland
+# - A signal that the program can catch (TERM, INT, HUP, QUIT, USR1): the
+#   dial is ended as a closed prompt ends it (cancel text and hang-up
+#   follow), then the program dies of that signal.
+# - busstopped: the same with TERM, while the main thread hangs on a session
+#   bus that accepts the connection and never answers (a hung desktop).
+# - KILL, SEGV (a crash): nothing in the program runs; its port keeper puts
+#   the port back. The modem got the dial command only.
+# - display: the X server goes away, with standard error a pipe that nobody
+#   reads any more (the program that started Kuvora has ended).
+# - wayland, wayland-quiet: the Wayland compositor goes away, the second
+#   time with Qt's warnings switched off (QT_LOGGING_RULES).
+# Where the program can still act (all but KILL and SEGV), the modem gets
+# the whole dial.
+#
+# Usage: endeddial.sh KUVORA VMODEM ENDING
 
 # shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -18,7 +28,7 @@ kuvora=$1
 vmodem=$2
 ending=$3
 
-# No core file from SIGQUIT's default action.
+# No core file from SIGQUIT's and SIGSEGV's default action.
 ulimit -c 0
 
 # The port's terminal settings and whether it is exclusive, as another
@@ -33,19 +43,59 @@ print(termios.tcgetattr(fd), "exclusive=%d" % exclusive)
 PY
 }
 
+port_as_before() {
+    [[ $(port_state "$vmodem_pty") == "$before" ]]
+}
+
+# run_with_dead_stderr COMMAND...: COMMAND with standard error a pipe whose
+# reader has gone, and SIGPIPE at its default action, as a shell leaves it.
+run_with_dead_stderr() {
+    python3 -c '
+import os, signal, sys
+signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+r, w = os.pipe()
+os.close(r)
+os.dup2(w, 2)
+os.close(w)
+os.execvp(sys.argv[1], sys.argv[1:])
+' "$@"
+}
+
+case $ending in
+KILL | SEGV) expected_bytes='ATDT5551234\r\n' ;;
+*) expected_bytes='ATDT5551234\r\n<cr>\000ATH\000' ;;
+esac
+
 e2e_start_xvfb
 xvfb_pid=${e2e_pids[-1]}
 e2e_start_vmodem "$vmodem"
 before=$(port_state "$vmodem_pty")
 [[ $before == *exclusive=0 ]] || fail "the port was exclusive before the dial: $before"
 
-if [[ $ending == wayland ]]; then
+if [[ $ending == wayland* ]]; then
     e2e_start_weston kuvora-e2e
+    rules=${QT_LOGGING_RULES:-}
+    [[ $ending == wayland-quiet ]] && rules='*.warning=false'
     e2e_spawn kuvora env QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=kuvora-e2e WAYLAND_DEBUG=1 \
-        "$kuvora" "/p$vmodem_pty" /n 5551234 /a
+        QT_LOGGING_RULES="$rules" "$kuvora" "/p$vmodem_pty" /n 5551234 /a
     kuvora_pid=$e2e_pid
     prompt_titled() { grep -q 'set_title("Informa' "$e2e_dir/kuvora.log"; }
     e2e_wait_until 60 "the prompt on weston" prompt_titled
+elif [[ $ending == busstopped ]]; then
+    # A session bus of the test's own, stopped before the program starts:
+    # its socket accepts connections, and nothing ever answers on them.
+    command -v dbus-daemon >/dev/null || fail "dbus-daemon is not installed"
+    bus=$e2e_dir/stopped-bus
+    e2e_spawn dbus dbus-daemon --session --nofork --nopidfile --address="unix:path=$bus"
+    bus_pid=$e2e_pid
+    e2e_wait_until 60 "the session bus" test -S "$bus"
+    kill -STOP "$bus_pid"
+    e2e_spawn kuvora env DBUS_SESSION_BUS_ADDRESS="unix:path=$bus" "$kuvora" "/p$vmodem_pty" /n 5551234 /a
+    kuvora_pid=$e2e_pid
+elif [[ $ending == display ]]; then
+    e2e_spawn kuvora run_with_dead_stderr "$kuvora" "/p$vmodem_pty" /n 5551234 /a
+    kuvora_pid=$e2e_pid
+    e2e_wait_window '^Informa.*o$' >/dev/null
 else
     e2e_spawn kuvora "$kuvora" "/p$vmodem_pty" /n 5551234 /a
     kuvora_pid=$e2e_pid
@@ -53,36 +103,51 @@ else
 fi
 e2e_expect_bytes "$vmodem_raw" 'ATDT5551234\r\n' "the dial command before the prompt"
 
-if [[ $ending == wayland ]]; then
-    kill -TERM "$weston_pid"
-    expected_bytes='ATDT5551234\r\n'
-elif [[ $ending == display ]]; then
-    # Ended cleanly, so that its display number is free again for the second start.
-    kill -TERM "$xvfb_pid"
-    expected_bytes='ATDT5551234\r\n'
-else
-    kill -s "$ending" "$kuvora_pid"
-    expected_bytes='ATDT5551234\r\n<cr>\000ATH\000'
-fi
+case $ending in
+wayland*) kill -TERM "$weston_pid" ;;
+# Ended cleanly, so that its display number is free again for the second start.
+display) kill -TERM "$xvfb_pid" ;;
+busstopped)
+    # The program is still where the bus holds it: not ended, no prompt.
+    sleep 1
+    e2e_running "$kuvora_pid" || fail "kuvora ended before it was signalled"
+    kill -TERM "$kuvora_pid"
+    ;;
+*) kill -s "$ending" "$kuvora_pid" ;;
+esac
 
 e2e_wait_until 60 "kuvora to end" e2e_ended "$kuvora_pid"
 status=0
 wait "$kuvora_pid" || status=$?
-if [[ $ending == display || $ending == wayland ]]; then
+case $ending in
+display | wayland*)
     ((status != 0)) || fail "kuvora ended with status 0 when its display went away"
-else
+    ;;
+busstopped)
+    ((status == 143)) || fail "kuvora ended with status $status, not 143 (killed by SIGTERM)"
+    ;;
+SEGV)
+    # Killed by it; built with AddressSanitizer, its report ends the program.
+    ((status != 0)) || fail "kuvora ended with status 0 after a crash"
+    ;;
+*)
     expected_status=$((128 + $(kill -l "$ending")))
     ((status == expected_status)) || fail "kuvora ended with status $status, not $expected_status (killed by SIG$ending)"
-fi
+    ;;
+esac
 
-# Nothing more may come: wait a moment for stray bytes, then compare.
+# The port as it was, once whatever gives it back (the program, or its
+# keeper after it) is done; then nothing more may come: wait a moment for
+# stray bytes, and compare.
+e2e_wait_until 60 "the port to be given back as it was" port_as_before
 sleep 0.5
 e2e_expect_bytes "$vmodem_raw" "$expected_bytes" "what reached the modem"
-after=$(port_state "$vmodem_pty")
-[[ $after == "$before" ]] || fail "the port was left as '$after', not '$before'"
+port_as_before || fail "the port was left as '$(port_state "$vmodem_pty")', not '$before'"
 
 # The next start dials on the same port.
-if [[ $ending == display ]]; then
+if [[ $ending == busstopped ]]; then
+    kill -CONT "$bus_pid"
+elif [[ $ending == display ]]; then
     # The first server's display number, gone with it, must not be read again.
     rm -f "$e2e_dir/display"
     e2e_start_xvfb

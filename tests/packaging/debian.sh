@@ -40,6 +40,8 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 grep -Eq '(^|, )qt6-wayland(,|$)' <<<"$recommends" || fail "qt6-wayland is not recommended: $recommends"
 contents=$(dpkg-deb -c "$deb")
 grep -q ' ./usr/bin/kuvora$' <<<"$contents" || fail "no usr/bin/kuvora in the package"
+grep -q ' ./usr/libexec/kuvora/kuvora-portkeeper$' <<<"$contents" ||
+    fail "no usr/libexec/kuvora/kuvora-portkeeper (the port keeper) in the package"
 
 lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors"
 echo "debian: $(basename "$deb") passed lintian"

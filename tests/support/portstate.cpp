@@ -7,7 +7,10 @@
 #include <climits>
 #include <cstring>
 
+#include <termios.h>
+
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool sameSettings(const termios &a, const termios &b)
@@ -21,6 +24,37 @@ int exclusiveMode(int fd)
 {
     int exclusive = -1;
     return ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 ? exclusive : -1;
+}
+
+bool portGivenBack(int fd, const termios &before)
+{
+    termios now{};
+    return exclusiveMode(fd) == 0 && ::tcgetattr(fd, &now) == 0 && sameSettings(now, before);
+}
+
+QList<int> holdersOf(const QByteArray &path)
+{
+    struct stat device{};
+    if (::stat(path.constData(), &device) != 0)
+        return {};
+    QList<int> holders;
+    const QString self = QString::number(::getpid());
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        pid.toInt(&number);
+        if (!number || pid == self)
+            continue;
+        const QString fds = QStringLiteral("/proc/") + pid + QStringLiteral("/fd");
+        for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            struct stat st{};
+            if (::stat(QFile::encodeName(fds + u'/' + fd).constData(), &st) == 0 && S_ISCHR(st.st_mode)
+                && st.st_rdev == device.st_rdev) {
+                holders.append(pid.toInt());
+                break;
+            }
+        }
+    }
+    return holders;
 }
 
 QStringList openDescriptors()

@@ -1,6 +1,8 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 #include <termios.h>
@@ -14,6 +16,13 @@ bool sameSettings(const termios &a, const termios &b);
 // 1 while the terminal behind fd is claimed exclusively (TIOCEXCL), 0 when it
 // is not, -1 when that cannot be read.
 int exclusiveMode(int fd);
+
+// The port as a dial found it: not exclusive, and every setting as before.
+bool portGivenBack(int fd, const termios &before);
+
+// The other processes that have the device at path open (a program that
+// still holds the port, or its keeper), as far as /proc shows them.
+QList<int> holdersOf(const QByteArray &path);
 
 // The process's open descriptors, each with what it refers to. Left out: the
 // one that lists them, and the eventfds of Qt's image thread pool, whose

@@ -28,3 +28,8 @@ void RecordingView::portStalled(const QByteArray &device)
 {
     stalls.append(device);
 }
+
+void RecordingView::dialNotSent(const QByteArray &device, int err)
+{
+    notSent.append({device, err});
+}

@@ -23,6 +23,12 @@ public:
     QStringList prompts;
     QList<OpenFailure> openFailures;
     QByteArrayList stalls;
+    struct NotSent
+    {
+        QByteArray device;
+        int err = 0;
+    };
+    QList<NotSent> notSent;
     // Runs while the prompt is up, as the user would act then.
     std::function<void()> onPrompt;
 
@@ -31,4 +37,5 @@ public:
     void promptUser(const QString &text) override;
     void openFailed(const QString &portName, const QByteArray &device, const dial::OpenFailure &why) override;
     void portStalled(const QByteArray &device) override;
+    void dialNotSent(const QByteArray &device, int err) override;
 };
