@@ -49,8 +49,8 @@ port_as_before() {
 
 # run_with_dead_stderr COMMAND...: COMMAND with standard error a pipe whose
 # reader has gone, and SIGPIPE at its default action, as a shell leaves it.
-run_with_dead_stderr() {
-    python3 -c '
+# A command, not a function, so that e2e_spawn can start it.
+run_with_dead_stderr=(python3 -c '
 import os, signal, sys
 signal.signal(signal.SIGPIPE, signal.SIG_DFL)
 r, w = os.pipe()
@@ -58,8 +58,7 @@ os.close(r)
 os.dup2(w, 2)
 os.close(w)
 os.execvp(sys.argv[1], sys.argv[1:])
-' "$@"
-}
+')
 
 case $ending in
 KILL | SEGV) expected_bytes='ATDT5551234\r\n' ;;
@@ -93,7 +92,7 @@ elif [[ $ending == busstopped ]]; then
     e2e_spawn kuvora env DBUS_SESSION_BUS_ADDRESS="unix:path=$bus" "$kuvora" "/p$vmodem_pty" /n 5551234 /a
     kuvora_pid=$e2e_pid
 elif [[ $ending == display ]]; then
-    e2e_spawn kuvora run_with_dead_stderr "$kuvora" "/p$vmodem_pty" /n 5551234 /a
+    e2e_spawn kuvora "${run_with_dead_stderr[@]}" "$kuvora" "/p$vmodem_pty" /n 5551234 /a
     kuvora_pid=$e2e_pid
     e2e_wait_window '^Informa.*o$' >/dev/null
 else
