@@ -7,7 +7,6 @@
 #include "principal/artwork.h"
 #include "principal/centring.h"
 #include "principal/informationbox.h"
-#include "principal/optionscan.h"
 #include "ui_tkuvora1.h"
 
 #include <QAbstractButton>
@@ -83,7 +82,7 @@ QFont Tkuvora1::windowFont()
     return font;
 }
 
-Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
+Tkuvora1::Tkuvora1(const StartValues &values, QWidget *parent)
     : QWidget(parent)
 {
     FormWindowStyle();
@@ -144,7 +143,7 @@ Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
     qApp->installNativeEventFilter(&dialKey);
 
     telefone->setFocus();
-    FormCreate(arguments);
+    FormCreate(values);
 }
 
 Tkuvora1::~Tkuvora1()
@@ -157,9 +156,9 @@ void Tkuvora1::FormWindowStyle()
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
 }
 
-void Tkuvora1::FormCreate(const QStringList &arguments)
+void Tkuvora1::FormCreate(const StartValues &values)
 {
-    const StartValues values = startValues(scanOptions(arguments));
+    porta->addItems(PortEntries);
     // Presets are not the user's changes: the port box's change signal is
     // only for what the user does.
     porta->setCurrentIndex(values.portIndex);
@@ -167,7 +166,6 @@ void Tkuvora1::FormCreate(const QStringList &arguments)
         porta->setEditText(values.port);
     (values.tone ? Tom : Pulso)->setChecked(true);
     telefone->setText(values.number);
-    autoDial = values.autoDial;
 }
 
 void Tkuvora1::takeOverDial(dial::StartedDial dial)
@@ -196,14 +194,12 @@ void Tkuvora1::setVisible(bool visible)
 
 void Tkuvora1::FormShow()
 {
+    // The auto-dial reached the modem before the window was built: its
+    // status lines and its prompt come now, before the window shows.
     if (startedDial) {
-        // The auto-dial began before the window was built: it ends here, as
-        // the dial that FormShow starts would.
         auto dial = std::move(*startedDial);
         startedDial.reset();
         dial::finishDial(std::move(dial), *this);
-    } else if (autoDial) {
-        DiscarClick();
     }
 }
 

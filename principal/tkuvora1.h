@@ -3,9 +3,9 @@
 
 #include "dial/dialprocedure.h"
 #include "principal/heldkey.h"
+#include "principal/optionscan.h"
 
 #include <QPoint>
-#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -32,8 +32,9 @@ public:
     // The top rows stand in for a title bar: dragging them moves the window.
     static constexpr int DragBandHeight = 21;
 
-    // arguments: the command line after the program's own name.
-    explicit Tkuvora1(const QStringList &arguments = {}, QWidget *parent = nullptr);
+    // values: what the command line, scanned once at start-up, gives the
+    // controls; by default the values they start with when it gives nothing.
+    explicit Tkuvora1(const StartValues &values = {}, QWidget *parent = nullptr);
     ~Tkuvora1() override;
 
     // Whether a point of a window of the given size lies in its drag band:
@@ -49,9 +50,8 @@ public:
 
     void setVisible(bool visible) override;
 
-    // An auto-dial already under way, started with the inputs that the
-    // command line gives the controls: showing the window ends it, in place
-    // of starting one.
+    // The auto-dial, started at start-up with the start values before the
+    // window was built: showing the window ends it.
     void takeOverDial(dial::StartedDial dial);
 
 public Q_SLOTS:
@@ -75,7 +75,7 @@ protected:
 
 private:
     void FormWindowStyle();
-    void FormCreate(const QStringList &arguments);
+    void FormCreate(const StartValues &values);
     void FormShow();
 
     static bool isFormKey(const QKeyEvent &key);
@@ -126,7 +126,6 @@ private:
     // again: its repeats dial no further and confirm no prompt.
     HeldKey dialKey;
 
-    bool autoDial = false;
     std::optional<dial::StartedDial> startedDial;
     bool shownOnce = false;
     bool watchingPresses = false;
