@@ -128,7 +128,7 @@ int run(int argc, char **argv)
     if (warmUp)
         warmUp->waitForFonts();
 
-    Tkuvora1 kuvora1(arguments);
+    Tkuvora1 kuvora1(start);
     if (earlyDial)
         kuvora1.takeOverDial(std::move(*earlyDial));
     kuvora1.show();

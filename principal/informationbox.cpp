@@ -30,6 +30,15 @@ InformationBox::InformationBox(const QString &text, QWidget *parent, QScreen *sc
         b->installEventFilter(this);
 }
 
+void InformationBox::showFor(QWidget &window, const QString &text, HeldKey *heldKey)
+{
+    // A plain-text label breaks only at "\n".
+    QString shown = text;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    InformationBox box(shown, window.isVisible() ? &window : nullptr, window.screen(), heldKey);
+    box.exec();
+}
+
 bool InformationBox::ofHeldKey(QEvent *event) const
 {
     const QEvent::Type type = event->type();

@@ -20,6 +20,12 @@ class InformationBox final : public QMessageBox
 public:
     InformationBox(const QString &text, QWidget *parent, QScreen *screen, HeldKey *heldKey = nullptr);
 
+    // Shows the box for a window and returns once it is closed, in any way.
+    // A carriage return in the text starts a new line. Before the window is
+    // first shown (an auto-dial) the box belongs to no window, on the
+    // window's screen.
+    static void showFor(QWidget &window, const QString &text, HeldKey *heldKey);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;

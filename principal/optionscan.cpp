@@ -76,10 +76,12 @@ StartValues startValues(const StartOptions &options)
     if (options.port)
         values.portIndex = options.port->index;
     // An index outside the list selects no entry and leaves the text empty.
-    if (values.portIndex < 0 || values.portIndex >= PortEntries.size())
+    if (values.portIndex < 0 || values.portIndex >= PortEntries.size()) {
         values.portIndex = -1;
-    else
+        values.port.clear();
+    } else {
         values.port = PortEntries.at(values.portIndex);
+    }
     if (options.port && !options.port->path.isEmpty())
         values.port = options.port->path;
     values.tone = options.tone.value_or(LayoutTone);

@@ -46,21 +46,23 @@ QStringList argumentList(const QStringList &arguments);
 // other argument that is no option.
 StartOptions scanOptions(const QStringList &arguments);
 
-// The port box's entries, and what the layout gives the port box (the second
-// entry, "COM2") and the radio buttons (tone) before any option.
+// What the window's controls start with, before any option: the port box's
+// entries with the second, "COM2", selected, and tone dialling. Named here and
+// nowhere else, the form layout included: an auto-dial needs them before any
+// widget exists, and the window takes them from the start values.
 inline const QStringList PortEntries = {QStringLiteral("COM1"), QStringLiteral("COM2"),
                                         QStringLiteral("COM3"), QStringLiteral("COM4")};
 inline constexpr int LayoutPortIndex = 1;
 inline constexpr bool LayoutTone = true;
 
-// What the port box, the radio buttons and the number field hold once the
-// options have been applied to the layout's values: the window's controls
-// after its creation, and so the inputs of an auto-dial, which can start
-// before the window is built.
+// What the port box, the radio buttons and the number field start with: the
+// values above with the options applied. The command line is scanned once,
+// at start-up, into these; the window's creation sets its controls from them,
+// and an auto-dial, which starts before the window is built, dials them.
 struct StartValues
 {
     int portIndex = LayoutPortIndex; // the entry selected; -1 for none
-    QString port;                    // the port box's text
+    QString port = PortEntries.at(LayoutPortIndex); // the port box's text
     bool tone = LayoutTone;
     QString number;
     bool autoDial = false;

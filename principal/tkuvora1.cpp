@@ -1,24 +1,26 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "principal/tkuvora1.h"
 
-#include "dial/opendiagnostic.h"
 #include "flat/colours.h"
 #include "flat/fixedtext.h"
 #include "principal/artwork.h"
+#include "principal/captionfit.h"
 #include "principal/centring.h"
+#include "principal/clickfocus.h"
+#include "principal/dragband.h"
 #include "principal/informationbox.h"
-#include "principal/optionscan.h"
+#include "principal/modalblock.h"
+#include "principal/picturemenu.h"
+#include "principal/windowdialview.h"
 #include "ui_tkuvora1.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QWindow>
 
 namespace {
 
@@ -36,27 +38,6 @@ const QString AboutText = QStringLiteral("Kuvora - Componente para discagem de t
                                          "Versão " KUVORA_VERSION "\r"
                                          "\r"
                                          "Componente do Orvandel");
-
-// The label's box was measured for MS Sans Serif; a wider fallback face is
-// condensed just enough that the whole caption, colon included, shows.
-void fitCaptionToWidth(QLabel *label)
-{
-    const int needed = label->fontMetrics().horizontalAdvance(label->text());
-    if (needed <= label->width())
-        return;
-    // Widths do not shrink evenly with the stretch: start from the proportion
-    // and tighten until the caption fits.
-    QFont font = label->font();
-    // Stretched in the face the window already uses, not swapped for a
-    // condensed face of the family: a second face costs time and memory.
-    font.setStyleName(QFontInfo(font).styleName());
-    for (int stretch = 100 * label->width() / needed; stretch >= 50; --stretch) {
-        font.setStretch(stretch);
-        if (QFontMetrics(font).horizontalAdvance(label->text()) <= label->width())
-            break;
-    }
-    label->setFont(font);
-}
 
 // Names a screen reader speaks for the controls that show none of their own.
 void nameControlsForAssistiveTech(Ui::Tkuvora1 &ui)
@@ -83,7 +64,7 @@ QFont Tkuvora1::windowFont()
     return font;
 }
 
-Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
+Tkuvora1::Tkuvora1(const StartValues &values, QWidget *parent)
     : QWidget(parent)
 {
     FormWindowStyle();
@@ -135,31 +116,32 @@ Tkuvora1::Tkuvora1(const QStringList &arguments, QWidget *parent)
     connect(porta, &FlatComboBox::userChanged, this, &Tkuvora1::portaChange);
     connect(Sobre1, &QAction::triggered, this, &Tkuvora1::Sobre1Click);
 
+    dragBand = std::make_unique<DragBand>(*this, *Sairbt);
+    pictureMenu = std::make_unique<PictureMenu>(*Image1, *PopupMenu1, *Sobre1);
+    KeyRouting::Form &form = *this;
+    const KeyRouting::Controls keyed{*telefone, *porta, {Tom, Pulso, Status}, *Discar};
+    keys = std::make_unique<KeyRouting>(*this, form, keyed, *pictureMenu);
+    clickFocus = std::make_unique<ClickFocus>(*this, QList<QWidget *>{Tom, Pulso, Status});
+    dialView = std::make_unique<WindowDialView>(*this, *Status, keys->heldKey());
+
     // The pointer over the picture comes to the window (Image1MouseMove).
     setMouseTracking(true);
     telefone->installEventFilter(this);
-    porta->installEventFilter(this);
-    // The open list is a window of its own, where the keys go while it is up.
-    porta->view()->installEventFilter(this);
-    qApp->installNativeEventFilter(&dialKey);
 
     telefone->setFocus();
-    FormCreate(arguments);
+    FormCreate(values);
 }
 
-Tkuvora1::~Tkuvora1()
-{
-    qApp->removeNativeEventFilter(&dialKey);
-}
+Tkuvora1::~Tkuvora1() = default;
 
 void Tkuvora1::FormWindowStyle()
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
 }
 
-void Tkuvora1::FormCreate(const QStringList &arguments)
+void Tkuvora1::FormCreate(const StartValues &values)
 {
-    const StartValues values = startValues(scanOptions(arguments));
+    porta->addItems(PortEntries);
     // Presets are not the user's changes: the port box's change signal is
     // only for what the user does.
     porta->setCurrentIndex(values.portIndex);
@@ -167,7 +149,6 @@ void Tkuvora1::FormCreate(const QStringList &arguments)
         porta->setEditText(values.port);
     (values.tone ? Tom : Pulso)->setChecked(true);
     telefone->setText(values.number);
-    autoDial = values.autoDial;
 }
 
 void Tkuvora1::takeOverDial(dial::StartedDial dial)
@@ -182,28 +163,22 @@ void Tkuvora1::setVisible(bool visible)
         FormShow();
         // Text metrics bring up the font system, the slowest part of
         // start-up: an auto-dial has written its command before that.
-        fitCaptionToWidth(Label3);
+        fitCaptionToWidth(*Label3);
         fitNumberFieldToFace(telefone);
         centreOnScreen(*this);
     }
     QWidget::setVisible(visible);
-    // Presses come to the window before any of its controls.
-    if (QWindow *handle = windowHandle(); handle && !watchingPresses) {
-        watchingPresses = true;
-        handle->installEventFilter(this);
-    }
+    clickFocus->watch(windowHandle());
 }
 
 void Tkuvora1::FormShow()
 {
+    // The auto-dial reached the modem before the window was built: its
+    // status lines and its prompt come now, before the window shows.
     if (startedDial) {
-        // The auto-dial began before the window was built: it ends here, as
-        // the dial that FormShow starts would.
         auto dial = std::move(*startedDial);
         startedDial.reset();
-        dial::finishDial(std::move(dial), *this);
-    } else if (autoDial) {
-        DiscarClick();
+        dial::finishDial(std::move(dial), *dialView);
     }
 }
 
@@ -211,38 +186,17 @@ void Tkuvora1::DiscarClick()
 {
     dial::runDial({porta->currentText(), telefone->text(),
                    Tom->isChecked() ? dial::DialMode::Tone : dial::DialMode::Pulse},
-                  *this);
+                  *dialView);
 }
 
 bool Tkuvora1::FormHitTest(QPoint windowPoint, const QRect &closeButton, QSize windowSize)
 {
-    const int x = windowPoint.x();
-    const int y = windowPoint.y();
-    if (x < 0 || x >= windowSize.width() || y < 0 || y >= DragBandHeight)
-        return false;
-    return !CloseButton::reaches(windowPoint - closeButton.topLeft(), closeButton.size());
-}
-
-bool Tkuvora1::inDragBand(QPoint windowPoint) const
-{
-    return FormHitTest(windowPoint, Sairbt->geometry(), size());
+    return DragBand::covers(windowPoint, closeButton, windowSize);
 }
 
 void Tkuvora1::keyPressEvent(QKeyEvent *event)
 {
-    // The rest of a held key's press goes nowhere. Qt keeps input away from
-    // a window that a modal box blocks; keys sent straight to its controls
-    // must not get round that either.
-    if (dialKey.belongsToHold(*event) || blockedByModal() || FormKeyDown(*event) || menuKey(*event)) {
-        event->accept();
-        return;
-    }
-    // D alone clicks "Discar" while a control that takes no typed text has the focus.
-    const QWidget *focused = focusWidget();
-    const auto mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    if ((focused == Tom || focused == Pulso || focused == Status) && event->key() == Qt::Key_D
-        && mods == Qt::NoModifier) {
-        Discar->click();
+    if (keys->windowKeyPress(*event)) {
         event->accept();
         return;
     }
@@ -251,7 +205,7 @@ void Tkuvora1::keyPressEvent(QKeyEvent *event)
 
 void Tkuvora1::keyReleaseEvent(QKeyEvent *event)
 {
-    if (dialKey.belongsToHold(*event)) {
+    if (keys->windowKeyRelease(*event)) {
         event->accept();
         return;
     }
@@ -260,64 +214,12 @@ void Tkuvora1::keyReleaseEvent(QKeyEvent *event)
 
 bool Tkuvora1::eventFilter(QObject *watched, QEvent *event)
 {
-    const QEvent::Type type = event->type();
-    // The key that started a dial is one press until it really comes up:
-    // its repeats and its release are swallowed wherever they land (here,
-    // in the window's own handlers and in the dial's prompt).
-    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease)
-        && (watched == telefone || watched == porta || watched == porta->view())
-        && dialKey.belongsToHold(static_cast<const QKeyEvent &>(*event)))
-        return true;
-    // A context menu asked for with the keyboard is the picture's (see
-    // menuKey()), not the text-editing menu of the number field or the port box.
-    if (type == QEvent::ContextMenu && (watched == telefone || watched == porta)
-        && static_cast<const QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard)
-        return true;
-    if (watched == telefone) {
-        if (type == QEvent::KeyPress) {
-            const auto &key = static_cast<const QKeyEvent &>(*event);
-            return blockedByModal() || FormKeyDown(key) || menuKey(key) || telefoneKeyPress(key);
-        }
-        if (type == QEvent::MouseMove && !blockedByModal())
-            telefoneMouseMove();
-    } else if (watched == porta) {
-        // Its editor would take Enter first as the end of an edit, and pick
-        // the entry that the text names.
-        if (type == QEvent::KeyPress) {
-            const auto &key = static_cast<const QKeyEvent &>(*event);
-            return blockedByModal() || FormKeyDown(key) || menuKey(key);
-        }
-    } else if (watched == windowHandle()) {
-        if (type == QEvent::MouseButtonPress)
-            keepFocusFromOtherButtons(static_cast<const QMouseEvent &>(*event));
-    } else if (watched == porta->view()) {
-        // The dial button's access key dials from anywhere in the window, the
-        // open list included: a shortcut of the window does not reach the
-        // list, which is a window of its own.
-        if (type == QEvent::KeyPress && isDialAccessKey(static_cast<const QKeyEvent &>(*event))) {
-            porta->hidePopup();
-            Discar->click();
-            return true;
-        }
-        // Esc and Enter come to FormKeyDown as key presses: not as shortcuts
-        // to the list, which would take its highlighted entry.
-        if (type == QEvent::ShortcutOverride && isFormKey(static_cast<const QKeyEvent &>(*event))) {
-            event->accept();
-            return true;
-        }
-        if (type == QEvent::KeyPress)
-            return FormKeyDown(static_cast<const QKeyEvent &>(*event));
-    }
+    if (watched == telefone && event->type() == QEvent::MouseMove && !blockedByModal(*this))
+        telefoneMouseMove();
     return QWidget::eventFilter(watched, event);
 }
 
-bool Tkuvora1::blockedByModal() const
-{
-    const QWidget *modal = QApplication::activeModalWidget();
-    return modal && modal != this;
-}
-
-bool Tkuvora1::isFormKey(const QKeyEvent &key)
+bool Tkuvora1::isFormKey(const QKeyEvent &key) const
 {
     switch (key.key()) {
     case Qt::Key_Escape:
@@ -364,44 +266,35 @@ bool Tkuvora1::telefoneKeyPress(const QKeyEvent &key)
 void Tkuvora1::dialFromKey(const QKeyEvent &key)
 {
     // Held before the dial starts: its prompt comes up while the key is down.
-    dialKey.hold(key);
+    keys->heldKey().hold(key);
     DiscarClick();
 }
 
 void Tkuvora1::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || blockedByModal() || !inDragBand(event->position().toPoint())) {
-        QWidget::mousePressEvent(event);
+    if (dragBand->press(*event)) {
+        event->accept();
         return;
     }
-    // The window manager moves the window where there is one; else the
-    // window follows the pointer until the button is released.
-    if (!windowHandle() || !windowHandle()->startSystemMove())
-        dragOffset = event->globalPosition().toPoint() - pos();
-    event->accept();
+    QWidget::mousePressEvent(event);
 }
 
 void Tkuvora1::mouseMoveEvent(QMouseEvent *event)
 {
-    if (dragOffset) {
-        if (event->buttons() & Qt::LeftButton)
-            move(event->globalPosition().toPoint() - *dragOffset);
-        else
-            dragOffset.reset();
+    if (dragBand->move(*event)) {
         event->accept();
         return;
     }
     // The band is title bar: the pointer there is not over the picture.
     const QPoint at = event->position().toPoint();
-    if (childAt(at) == Image1 && !inDragBand(at))
+    if (childAt(at) == Image1 && !dragBand->covers(at))
         Image1MouseMove();
     QWidget::mouseMoveEvent(event);
 }
 
 void Tkuvora1::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (dragOffset && event->button() == Qt::LeftButton) {
-        dragOffset.reset();
+    if (dragBand->release(*event)) {
         event->accept();
         return;
     }
@@ -415,136 +308,30 @@ void Tkuvora1::SairbtClick()
 
 void Tkuvora1::Image1MouseMove()
 {
-    Image1PopupMenu = PopupMenu1;
+    pictureMenu->attach();
 }
 
 void Tkuvora1::telefoneMouseMove()
 {
-    Image1PopupMenu = nullptr;
+    pictureMenu->detach();
 }
 
 void Tkuvora1::portaChange()
 {
-    Image1PopupMenu = nullptr;
+    pictureMenu->detach();
 }
 
 void Tkuvora1::contextMenuEvent(QContextMenuEvent *event)
 {
     // What reaches the window lands on the picture: requests over the picture
     // itself and those that the radio buttons and the status list pass on.
-    // One asked for with the keyboard is served by menuKey(), at the key.
-    if (event->reason() == QContextMenuEvent::Mouse && Image1PopupMenu)
-        Image1PopupMenu->popup(event->globalPos());
-}
-
-bool Tkuvora1::menuKey(const QKeyEvent &key)
-{
-    const auto mods = key.modifiers() & ~Qt::KeypadModifier;
-    const bool menu = (key.key() == Qt::Key_Menu && mods == Qt::NoModifier)
-        || (key.key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
-    if (!menu)
-        return false;
-    // The keyboard's way to the About box: the picture's menu, attached or
-    // not, at the middle of the picture, its one entry chosen as a
-    // keyboard-opened menu has it.
-    if (!key.isAutoRepeat() && isActiveWindow() && !QApplication::activePopupWidget()) {
-        PopupMenu1->popup(Image1->mapToGlobal(QPoint(Image1->width() / 2, Image1->height() / 2)));
-        PopupMenu1->setActiveAction(Sobre1);
-    }
-    return true;
-}
-
-bool Tkuvora1::isDialAccessKey(const QKeyEvent &key) const
-{
-    const auto mods = key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    return mods == Qt::AltModifier && QKeySequence(key.key() | Qt::AltModifier) == QKeySequence::mnemonic(Discar->text());
-}
-
-void Tkuvora1::keepFocusFromOtherButtons(const QMouseEvent &press)
-{
-    // Qt gives the focus for a press of any button; only a left click gives
-    // it to the radio buttons and the status list. Held from them for the
-    // press of another button, given back once that press is handled.
-    if (press.button() == Qt::LeftButton)
-        return;
-    for (QWidget *w = childAt(mapFromGlobal(press.globalPosition().toPoint())); w && w != this;
-         w = w->parentWidget()) {
-        if (w != Tom && w != Pulso && w != Status)
-            continue;
-        const Qt::FocusPolicy policy = w->focusPolicy();
-        if (!(policy & Qt::ClickFocus))
-            return;
-        w->setFocusPolicy(Qt::FocusPolicy(policy & ~Qt::ClickFocus));
-        QMetaObject::invokeMethod(
-            w,
-            [w, policy] {
-                // Unless it has become another control's meanwhile.
-                if (!(w->focusPolicy() & Qt::ClickFocus))
-                    w->setFocusPolicy(policy);
-            },
-            Qt::QueuedConnection);
-        return;
-    }
+    // One asked for with the keyboard is served at the key (KeyRouting).
+    if (event->reason() == QContextMenuEvent::Mouse)
+        pictureMenu->requestAt(event->globalPos());
 }
 
 void Tkuvora1::Sobre1Click()
 {
     QApplication::beep();
-    showInformation(AboutText);
-}
-
-void Tkuvora1::showInformation(const QString &text)
-{
-    // A carriage return starts a new line; a plain-text label breaks only at "\n".
-    QString shown = text;
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    // Before the window is first shown (an auto-dial) the box has no window
-    // to belong to.
-    InformationBox box(shown, isVisible() ? this : nullptr, screen(), &dialKey);
-    box.exec();
-}
-
-void Tkuvora1::clearStatus()
-{
-    Status->clear();
-}
-
-void Tkuvora1::appendStatus(const QString &line)
-{
-    Status->addItem(line);
-}
-
-void Tkuvora1::promptUser(const QString &text)
-{
-    showInformation(text);
-}
-
-void Tkuvora1::openFailed(const QString &portName, const QByteArray &device, const dial::OpenFailure &why)
-{
-    // Started from a terminal, the user also learns which device and why.
-    dial::printOpenFailure(portName, device, why);
-    // And in the window, from the failure line's tooltip and what a screen
-    // reader says of it: the same reason, without the program's name in front.
-    QString reason = dial::openFailureLine(portName, device, why);
-    const QString prefix = QStringLiteral("kuvora: ");
-    if (reason.startsWith(prefix))
-        reason.remove(0, prefix.size());
-    if (!reason.isEmpty())
-        reason[0] = reason[0].toUpper();
-    for (int row = Status->count() - 1; row >= 0; --row) {
-        if (Status->items().at(row) == dial::TextOpenFailed) {
-            Status->setItemDetail(row, reason);
-            break;
-        }
-    }
-}
-
-void Tkuvora1::portStalled(const QByteArray &device)
-{
-    dial::printStall(device);
-}
-
-void Tkuvora1::dialNotSent(const QByteArray &device, int err)
-{
-    dial::printDialNotSent(device, err);
+    InformationBox::showFor(*this, AboutText, &keys->heldKey());
 }

@@ -2,44 +2,50 @@
 #pragma once
 
 #include "dial/dialprocedure.h"
-#include "principal/heldkey.h"
+#include "principal/keyrouting.h"
+#include "principal/optionscan.h"
 
 #include <QPoint>
-#include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
+class ClickFocus;
 class CloseButton;
+class DragBand;
 class FlatComboBox;
 class FlatEdit;
 class FlatListBox;
 class FlatRadioButton;
 class FlatSpeedButton;
+class PictureMenu;
 class QAction;
 class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMouseEvent;
+class WindowDialView;
 
 // The dialler's one window. Its controls come from the form layout and are
-// members under their own names (telefone, porta, Tom, Pulso, Status, ...).
-class Tkuvora1 final : public QWidget, private dial::DialView
+// members under their own names (telefone, porta, Tom, Pulso, Status, ...);
+// it wires them to its handlers. What is not the form's own lives beside it:
+// the drag band (DragBand), where each key goes (KeyRouting), the picture's
+// menu (PictureMenu), which clicks give the focus (ClickFocus) and the dial
+// as the window shows it (WindowDialView).
+class Tkuvora1 final : public QWidget, private KeyRouting::Form
 {
     Q_OBJECT
 public:
     static constexpr QSize WindowSize{278, 152};
-    // The top rows stand in for a title bar: dragging them moves the window.
-    static constexpr int DragBandHeight = 21;
 
-    // arguments: the command line after the program's own name.
-    explicit Tkuvora1(const QStringList &arguments = {}, QWidget *parent = nullptr);
+    // values: what the command line, scanned once at start-up, gives the
+    // controls; by default the values they start with when it gives nothing.
+    explicit Tkuvora1(const StartValues &values = {}, QWidget *parent = nullptr);
     ~Tkuvora1() override;
 
-    // Whether a point of a window of the given size lies in its drag band:
-    // rows 0 to 20, except where the pointer reaches the close button, which
-    // is strictly inside the button's edges (its left column and top row are
-    // band).
+    // Whether a point of a window of the given size lies in its drag band
+    // (see DragBand::covers).
     static bool FormHitTest(QPoint windowPoint, const QRect &closeButton,
                             QSize windowSize = WindowSize);
 
@@ -49,9 +55,8 @@ public:
 
     void setVisible(bool visible) override;
 
-    // An auto-dial already under way, started with the inputs that the
-    // command line gives the controls: showing the window ends it, in place
-    // of starting one.
+    // The auto-dial, started at start-up with the start values before the
+    // window was built: showing the window ends it.
     void takeOverDial(dial::StartedDial dial);
 
 public Q_SLOTS:
@@ -62,48 +67,31 @@ protected:
     // Keys that the focused control leaves to the window.
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
-    // The drag band: presses on the picture, and on the close button's edge,
-    // come to the window.
+    // The drag band, and the pointer over the picture: presses on the
+    // picture, and on the close button's edge, come to the window.
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-    // Key preview where a control would act on Esc or Enter first: the
-    // number field, the port box and its open list. And the pointer over
-    // the number field.
+    // The pointer over the number field.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormWindowStyle();
-    void FormCreate(const QStringList &arguments);
+    void FormCreate(const StartValues &values);
     void FormShow();
 
-    static bool isFormKey(const QKeyEvent &key);
-    bool FormKeyDown(const QKeyEvent &key);
-    bool telefoneKeyPress(const QKeyEvent &key);
+    // KeyRouting::Form
+    bool FormKeyDown(const QKeyEvent &key) override;
+    bool telefoneKeyPress(const QKeyEvent &key) override;
+    bool isFormKey(const QKeyEvent &key) const override;
+
     void dialFromKey(const QKeyEvent &key);
     void SairbtClick();
     void Image1MouseMove();
     void telefoneMouseMove();
     void portaChange();
     void Sobre1Click();
-
-    // The Menu key and Shift+F10: the picture's menu. True for those keys.
-    bool menuKey(const QKeyEvent &key);
-    bool isDialAccessKey(const QKeyEvent &key) const;
-    void keepFocusFromOtherButtons(const QMouseEvent &press);
-
-    bool inDragBand(QPoint windowPoint) const;
-    bool blockedByModal() const;
-    void showInformation(const QString &text);
-
-    // dial::DialView
-    void clearStatus() override;
-    void appendStatus(const QString &line) override;
-    void promptUser(const QString &text) override;
-    void openFailed(const QString &portName, const QByteArray &device, const dial::OpenFailure &why) override;
-    void portStalled(const QByteArray &device) override;
-    void dialNotSent(const QByteArray &device, int err) override;
 
     // The controls, owned by the window as its children.
     QLabel *Image1;
@@ -117,18 +105,13 @@ private:
     FlatEdit *telefone;
     QMenu *PopupMenu1;
     QAction *Sobre1;
-    // The picture's popup menu: PopupMenu1 while attached, else none.
-    QMenu *Image1PopupMenu = nullptr;
-    // Where the pointer holds the window while it follows the pointer itself
-    // (no window manager to move it).
-    std::optional<QPoint> dragOffset;
 
-    // The key that started the running or the last dial, until it is up
-    // again: its repeats dial no further and confirm no prompt.
-    HeldKey dialKey;
+    std::unique_ptr<DragBand> dragBand;
+    std::unique_ptr<PictureMenu> pictureMenu;
+    std::unique_ptr<KeyRouting> keys;
+    std::unique_ptr<ClickFocus> clickFocus;
+    std::unique_ptr<WindowDialView> dialView;
 
-    bool autoDial = false;
     std::optional<dial::StartedDial> startedDial;
     bool shownOnce = false;
-    bool watchingPresses = false;
 };

@@ -9,6 +9,7 @@
 // server with AT-SPI running.
 #include "dial/dialprocedure.h"
 #include "flat/flataccessible.h"
+#include "principal/optionscan.h"
 #include "principal/tkuvora1.h"
 #include "support/control.h"
 #include "support/promptcloser.h"
@@ -114,7 +115,7 @@ QString shownChildren(QAccessibleInterface *iface)
 // set to the pseudo-terminal or to a device that does not exist.
 std::unique_ptr<Tkuvora1> windowForDial(const PseudoTerminal &pty, bool portOpens)
 {
-    auto w = std::make_unique<Tkuvora1>(QStringList{QStringLiteral("/n"), QStringLiteral("5551234")});
+    auto w = std::make_unique<Tkuvora1>(startValues(scanOptions({QStringLiteral("/n"), QStringLiteral("5551234")})));
     control<FlatComboBox>(*w, "porta")->setEditText(portOpens ? pty.slavePath()
                                                               : QStringLiteral("/nonexistent/kuvora-port"));
     w->show();
@@ -200,7 +201,7 @@ void TestAccessibility::controls()
     QFETCH(QString, value);
     QFETCH(QString, states);
 
-    Tkuvora1 w({QStringLiteral("/n"), QStringLiteral("5551234"), QStringLiteral("/t0")});
+    Tkuvora1 w(startValues(scanOptions({QStringLiteral("/n"), QStringLiteral("5551234"), QStringLiteral("/t0")})));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.activateWindow();

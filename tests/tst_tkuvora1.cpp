@@ -1,6 +1,7 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its start state, layout, focus order, access keys and the
 // dial as the user starts it.
+#include "principal/optionscan.h"
 #include "principal/tkuvora1.h"
 #include "support/control.h"
 #include "support/dialbytes.h"
@@ -288,8 +289,11 @@ void TestTkuvora1::twoDialsInARow()
 void TestTkuvora1::autoDialPromptBelongsToNoWindow()
 {
     PseudoTerminal pty;
-    Tkuvora1 w({QStringLiteral("/p") + pty.slavePath(), QStringLiteral("/n"), QStringLiteral("1"),
-                QStringLiteral("/a")});
+    // As start-up has it: the dial begun before the window is built.
+    const StartValues values = startValues(scanOptions(
+        {QStringLiteral("/p") + pty.slavePath(), QStringLiteral("/n"), QStringLiteral("1"), QStringLiteral("/a")}));
+    Tkuvora1 w(values);
+    w.takeOverDial(dial::startDial(values.dialRequest()));
     PromptCloser closer;
     bool windowShown = true;
     const QWidget *owner = &w;

@@ -1,10 +1,16 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/windowfixture.h"
 
+#include "principal/optionscan.h"
 #include "ui_tkuvora1.h"
 
 FormOnly::FormOnly()
 {
     Ui::Tkuvora1 ui;
     ui.setupUi(this);
+    // The start values with no option given, as the window's creation puts them in.
+    const StartValues start;
+    ui.porta->addItems(PortEntries);
+    ui.porta->setCurrentIndex(start.portIndex);
+    (start.tone ? ui.Tom : ui.Pulso)->setChecked(true);
 }

@@ -8,6 +8,7 @@
 // Either way the controls are at hand by name, the window shows itself
 // active on request, and the pointer moves and clicks the tests make on a
 // window are here.
+#include "principal/optionscan.h"
 #include "principal/tkuvora1.h"
 #include "support/control.h"
 
@@ -32,8 +33,9 @@ class WindowFixture
 {
 public:
     WindowFixture() = default;
+    // The window as a start with these arguments makes it.
     explicit WindowFixture(const QStringList &arguments)
-        : w(arguments)
+        : w(startValues(scanOptions(arguments)))
     {
     }
 
