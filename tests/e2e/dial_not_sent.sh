@@ -79,6 +79,21 @@ diff -u - "$e2e_dir/status" >&2 <<'EOF2' || fail "the status lines"
     list item "Discagem não efetuada"
 EOF2
 
+# Why, where a person looks: the line that says no dial was made carries the
+# same reason as standard error (its tooltip, and its description for a
+# screen reader).
+reason=${line#kuvora: }
+"$atspi_python" "$atspi_reader" descriptions 60 Kuvora Status >"$e2e_dir/items" 2>"$e2e_dir/reader.log" ||
+    fail "could not read the status list"
+python3 - "$e2e_dir/items" "Discagem não efetuada"$'\n'"${reason^}" <<'EOF2' || fail "the reason on the status line"
+import sys
+got = open(sys.argv[1], encoding="utf-8").read().splitlines()
+want = ["list item \"Discando...\": ''", "list item \"ATDT5551234\": ''",
+        f'list item "Discagem não efetuada": {sys.argv[2]!r}']
+if got != want:
+    sys.exit(f"got {got}\nwant {want}")
+EOF2
+
 # The modem lets data through again: nothing was left queued for it.
 echo xon >&"$modem_control"
 sleep 0.5
