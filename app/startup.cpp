@@ -1,6 +1,7 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/startup.h"
 
+#include "app/displaycheck.h"
 #include "app/portlisting.h"
 #include "app/signalhandling.h"
 #include "app/warmup.h"
@@ -80,6 +81,13 @@ int run(int argc, char **argv)
     }
 
     const StartValues start = startValues(scanOptions(arguments));
+    // An auto-dial reaches the modem before Qt is even loaded, once the
+    // display is known to answer (so the prompt can show); showing the window
+    // ends that same dial as it would have begun it, so nothing else differs.
+    // Where only QApplication can tell, the dial waits for it.
+    std::optional<dial::StartedDial> earlyDial;
+    if (start.autoDial && displayAnswers(arguments))
+        earlyDial = dial::startDial(start.dialRequest());
     // Nothing may come before an auto-dial's command: a second thread at work
     // while QApplication starts takes processor time from it (measured: the
     // first byte 4 to 10 ms later on a busy machine), and the window of an
@@ -95,11 +103,7 @@ int run(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(KUVORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("kuvora"));
 
-    // With the display known to work (the prompt can show), an auto-dial
-    // reaches the modem before the window is built; showing the window ends
-    // it as it would have begun it, so nothing else differs.
-    std::optional<dial::StartedDial> earlyDial;
-    if (start.autoDial)
+    if (start.autoDial && !earlyDial)
         earlyDial = dial::startDial(start.dialRequest());
 
     installQtTexts(app);
