@@ -2,6 +2,7 @@
 #include "app/startup.h"
 
 #include "app/displaycheck.h"
+#include "app/fontlist.h"
 #include "app/portlisting.h"
 #include "app/signalhandling.h"
 #include "app/warmup.h"
@@ -108,8 +109,10 @@ int run(int argc, char **argv)
 
     installQtTexts(app);
 
-    if (warmUp)
-        warmUp->waitForFonts();
+    // Before the first text: the faces of the window and of the desktop's
+    // font (the boxes' and menus'), not every face installed.
+    offerOnlyFacesOf(Tkuvora1::windowFontFamilies() + QApplication::font().families(),
+                     warmUp ? warmUp->takeFontConfiguration() : nullptr);
     // One face for all that the program shows, its popups and message boxes
     // included, at the system's size: each other face would be loaded and
     // laid out in as well.

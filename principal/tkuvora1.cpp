@@ -76,12 +76,17 @@ void nameControlsForAssistiveTech(Ui::Tkuvora1 &ui)
 // The first installed family of the list is found once and named alone: given
 // the list, Qt sorts fallbacks for every family of it that is absent (MS Sans
 // Serif is, on most machines), which takes longer the more faces there are.
+QStringList Tkuvora1::windowFontFamilies()
+{
+    return {QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
+            QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+            QStringLiteral("Noto Sans"), QStringLiteral("FreeSans")};
+}
+
 QFont Tkuvora1::windowFont()
 {
     static const QStringList families = [] {
-        const QStringList wanted{QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
-                                 QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                 QStringLiteral("Noto Sans"), QStringLiteral("FreeSans")};
+        const QStringList wanted = windowFontFamilies();
         for (const QString &family : wanted) {
             if (QFontDatabase::hasFamily(family))
                 return QStringList{family};
