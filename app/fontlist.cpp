@@ -48,9 +48,9 @@ QByteArray selectionRules(const QSet<QByteArray> &families)
 
 } // namespace
 
-void offerOnlyFacesOf(const QStringList &families, FcConfig *configuration)
+void offerOnlyFacesOf(const QStringList &families)
 {
-    FcConfig *config = configuration ? configuration : FcInitLoadConfig();
+    FcConfig *config = FcInitLoadConfig();
     if (!config)
         return;
     QSet<QByteArray> wanted;

@@ -5,7 +5,6 @@
 #include "app/fontlist.h"
 #include "app/portlisting.h"
 #include "app/signalhandling.h"
-#include "app/warmup.h"
 #include "dial/dialprocedure.h"
 #include "dial/portdiscovery.h"
 #include "dial/portmap.h"
@@ -89,13 +88,6 @@ int run(int argc, char **argv)
     std::optional<dial::StartedDial> earlyDial;
     if (start.autoDial && displayAnswers(arguments))
         earlyDial = dial::startDial(start.dialRequest());
-    // Nothing may come before an auto-dial's command: a second thread at work
-    // while QApplication starts takes processor time from it (measured: the
-    // first byte 4 to 10 ms later on a busy machine), and the window of an
-    // auto-dial comes up only after the prompt anyway.
-    std::optional<WarmUp> warmUp;
-    if (!start.autoDial)
-        warmUp.emplace();
     QApplication app(argc, argv);
     installSignalHandling();
     QApplication::setApplicationName(QStringLiteral("kuvora"));
@@ -111,8 +103,7 @@ int run(int argc, char **argv)
 
     // Before the first text: the faces of the window and of the desktop's
     // font (the boxes' and menus'), not every face installed.
-    offerOnlyFacesOf(Tkuvora1::windowFontFamilies() + QApplication::font().families(),
-                     warmUp ? warmUp->takeFontConfiguration() : nullptr);
+    offerOnlyFacesOf(Tkuvora1::windowFontFamilies() + QApplication::font().families());
     // One face for all that the program shows, its popups and message boxes
     // included, at the system's size: each other face would be loaded and
     // laid out in as well.
@@ -124,10 +115,7 @@ int run(int argc, char **argv)
     if (earlyDial)
         kuvora1.takeOverDial(std::move(*earlyDial));
     kuvora1.show();
-    const int status = app.exec();
-    // Its thread may still be opening the bus: done with before the application goes.
-    warmUp.reset();
-    return status;
+    return app.exec();
 }
 
 } // namespace kuvora
