@@ -48,9 +48,9 @@ QByteArray selectionRules(const QSet<QByteArray> &families)
 
 } // namespace
 
-void offerOnlyFacesOf(const QStringList &families)
+void offerOnlyFacesOf(const QStringList &families, FcConfig *configuration)
 {
-    FcConfig *config = FcInitLoadConfig();
+    FcConfig *config = configuration ? configuration : FcInitLoadConfig();
     if (!config)
         return;
     QSet<QByteArray> wanted;

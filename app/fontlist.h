@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+struct _FcConfig;
+
 namespace kuvora {
 
 // Makes fontconfig offer the program only the faces of these families and of
@@ -13,9 +15,10 @@ namespace kuvora {
 // window's start-up. The user's configuration stays whole (hinting,
 // antialiasing, substitutions); only the list of faces is cut.
 //
-// To be called once, before anything in the program brings fontconfig up.
-// Where the configuration cannot be read, fontconfig is left to start as
-// usual; where the families would leave no face at all, the list is kept.
-void offerOnlyFacesOf(const QStringList &families);
+// To be called once, before anything in the program brings fontconfig up,
+// with the configuration as FcInitLoadConfig() read it (taken over), or none
+// to have it read here. Where it cannot be read, fontconfig is left to start
+// as usual; where the families would leave no face at all, the list is kept.
+void offerOnlyFacesOf(const QStringList &families, _FcConfig *configuration = nullptr);
 
 } // namespace kuvora

@@ -5,6 +5,7 @@
 #include "app/fontlist.h"
 #include "app/portlisting.h"
 #include "app/signalhandling.h"
+#include "app/warmup.h"
 #include "dial/dialprocedure.h"
 #include "dial/portdiscovery.h"
 #include "dial/portmap.h"
@@ -16,6 +17,8 @@
 #include <QTranslator>
 
 #include <cstdio>
+
+#include <malloc.h>
 
 namespace kuvora {
 
@@ -72,6 +75,10 @@ bool installQtTexts(QCoreApplication &app)
 
 int run(int argc, char **argv)
 {
+    // One allocation arena for every thread: Qt's event and bus threads and
+    // the warm-up each had one of their own, a peak of some hundred KiB more
+    // for a few small allocations.
+    mallopt(M_ARENA_MAX, 1);
     const QStringList arguments = commandLineArguments(argc, argv);
 
     // Before QApplication exists: these must work with no display at all.
@@ -88,6 +95,13 @@ int run(int argc, char **argv)
     std::optional<dial::StartedDial> earlyDial;
     if (start.autoDial && displayAnswers(arguments))
         earlyDial = dial::startDial(start.dialRequest());
+    // Nothing may come before an auto-dial's command: a second thread at work
+    // while QApplication starts takes processor time from it (measured: the
+    // first byte 4 to 10 ms later on a busy machine). Once it is written, the
+    // prompt is sooner up with it.
+    std::optional<WarmUp> warmUp;
+    if (!start.autoDial || earlyDial)
+        warmUp.emplace();
     QApplication app(argc, argv);
     installSignalHandling();
     QApplication::setApplicationName(QStringLiteral("kuvora"));
@@ -103,7 +117,8 @@ int run(int argc, char **argv)
 
     // Before the first text: the faces of the window and of the desktop's
     // font (the boxes' and menus'), not every face installed.
-    offerOnlyFacesOf(Tkuvora1::windowFontFamilies() + QApplication::font().families());
+    offerOnlyFacesOf(Tkuvora1::windowFontFamilies() + QApplication::font().families(),
+                     warmUp ? warmUp->takeFontConfiguration() : nullptr);
     // One face for all that the program shows, its popups and message boxes
     // included, at the system's size: each other face would be loaded and
     // laid out in as well.
@@ -115,7 +130,10 @@ int run(int argc, char **argv)
     if (earlyDial)
         kuvora1.takeOverDial(std::move(*earlyDial));
     kuvora1.show();
-    return app.exec();
+    const int status = app.exec();
+    // Its thread may still be opening the bus: done with before the application goes.
+    warmUp.reset();
+    return status;
 }
 
 } // namespace kuvora
