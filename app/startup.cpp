@@ -1,6 +1,8 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/startup.h"
 
+#include "app/displaycheck.h"
+#include "app/fontlist.h"
 #include "app/portlisting.h"
 #include "app/signalhandling.h"
 #include "app/warmup.h"
@@ -16,6 +18,8 @@
 #include <QTranslator>
 
 #include <cstdio>
+
+#include <malloc.h>
 
 namespace kuvora {
 
@@ -80,7 +84,11 @@ bool installQtTexts(QCoreApplication &app)
 
 int run(int argc, char **argv)
 {
-    // First, before any other thread exists; "--portas" opens ports too.
+    // One allocation arena for every thread: Qt's event and bus threads and
+    // the warm-up each had one of their own, a peak of some hundred KiB more
+    // for a few small allocations.
+    mallopt(M_ARENA_MAX, 1);
+    // Then, before any other thread exists; "--portas" opens ports too.
     installSignalHandling();
     const QStringList arguments = commandLineArguments(argc, argv);
 
@@ -91,12 +99,19 @@ int run(int argc, char **argv)
     }
 
     const StartValues start = startValues(scanOptions(arguments));
+    // An auto-dial reaches the modem before Qt is even loaded, once the
+    // display is known to answer (so the prompt can show); showing the window
+    // ends that same dial as it would have begun it, so nothing else differs.
+    // Where only QApplication can tell, the dial waits for it.
+    std::optional<dial::StartedDial> earlyDial;
+    if (start.autoDial && displayAnswers())
+        earlyDial = dial::startDial(start.dialRequest());
     // Nothing may come before an auto-dial's command: a second thread at work
     // while QApplication starts takes processor time from it (measured: the
-    // first byte 4 to 10 ms later on a busy machine), and the window of an
-    // auto-dial comes up only after the prompt anyway.
+    // first byte 4 to 10 ms later on a busy machine). Once it is written, the
+    // prompt is sooner up with it.
     std::optional<WarmUp> warmUp;
-    if (!start.autoDial)
+    if (!start.autoDial || earlyDial)
         warmUp.emplace();
     // Qt gets the program's name only: the other arguments are a host's, and
     // none of Qt's own options (-display, -platform, -qwindowgeometry,
@@ -113,11 +128,7 @@ int run(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(KUVORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("kuvora"));
 
-    // With the display known to work (the prompt can show), an auto-dial
-    // reaches the modem before the window is built; showing the window ends
-    // it as it would have begun it, so nothing else differs.
-    std::optional<dial::StartedDial> earlyDial;
-    if (start.autoDial)
+    if (start.autoDial && !earlyDial)
         earlyDial = dial::startDial(start.dialRequest());
 
     installQtTexts(app);
@@ -125,8 +136,13 @@ int run(int argc, char **argv)
     // comes up before the main window, and alone.
     QApplication::setWindowIcon(artwork::mainIcon());
 
-    if (warmUp)
-        warmUp->waitForFonts();
+    // Before the first text: the faces of the window and of the desktop's
+    // fonts (the boxes', menus' and tooltips'), not every face installed.
+    QStringList families = Tkuvora1::windowFontFamilies() + QApplication::font().families();
+    for (const char *desktopClass : {"QMessageBox", "QMenu", "QToolTip"})
+        families += QApplication::font(desktopClass).families();
+    families.removeDuplicates();
+    offerOnlyFacesOf(families, warmUp ? warmUp->takeFontConfiguration() : nullptr);
 
     Tkuvora1 kuvora1(start);
     if (earlyDial)

@@ -6,6 +6,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <utility>
+
 namespace kuvora {
 
 namespace {
@@ -31,6 +33,8 @@ WarmUp::~WarmUp()
     changed.notify_all();
     thread.join();
     current = nullptr;
+    if (fontConfiguration)
+        FcConfigDestroy(fontConfiguration);
 }
 
 void WarmUp::applicationExists()
@@ -44,16 +48,18 @@ void WarmUp::applicationExists()
     current->changed.notify_all();
 }
 
-void WarmUp::waitForFonts()
+_FcConfig *WarmUp::takeFontConfiguration()
 {
     std::unique_lock lock(mutex);
     changed.wait(lock, [this] { return fontsReady; });
+    return std::exchange(fontConfiguration, nullptr);
 }
 
 void WarmUp::work()
 {
-    FcInit();
+    FcConfig *configuration = FcInitLoadConfig();
     std::unique_lock lock(mutex);
+    fontConfiguration = configuration;
     fontsReady = true;
     changed.notify_all();
     // Qt's bus wants the application object; a connection made without one

@@ -5,11 +5,13 @@
 #include <mutex>
 #include <thread>
 
+struct _FcConfig;
+
 namespace kuvora {
 
 // What the window's first frame waits for and the display connection does
 // not, brought up on a thread of its own while QApplication connects to the
-// display: fontconfig reading its configuration and font caches, and then,
+// display: fontconfig's configuration, read and parsed, and then,
 // as soon as the application object exists, the session bus, which Qt's
 // accessibility bridge asks for at the window's first text (a bridge that
 // asks while the connection is under way waits for it inside Qt).
@@ -23,9 +25,9 @@ public:
     WarmUp(const WarmUp &) = delete;
     WarmUp &operator=(const WarmUp &) = delete;
 
-    // Returns once fontconfig is up; to be called before anything lays out
-    // text, so that Qt does not read the configuration a second time.
-    void waitForFonts();
+    // fontconfig's configuration (FcInitLoadConfig()'s, handed over; null
+    // where it could not be read), once it is read.
+    _FcConfig *takeFontConfiguration();
 
 private:
     static void applicationExists();
@@ -34,6 +36,7 @@ private:
     std::mutex mutex;
     std::condition_variable changed;
     bool fontsReady = false;
+    _FcConfig *fontConfiguration = nullptr;
     bool applicationReady = false;
     bool abandoned = false;
     std::thread thread;

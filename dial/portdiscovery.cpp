@@ -3,6 +3,8 @@
 
 #include <libudev.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -10,11 +12,64 @@ namespace dial {
 
 namespace {
 
+// libudev, opened the first time lines are listed ("kuvora --portas"): no
+// other start of the program needs it.
+#define KUVORA_LIBUDEV_FUNCTIONS(F) \
+    F(udev_device_get_devlinks_list_entry) \
+    F(udev_device_get_devnode) \
+    F(udev_device_get_driver) \
+    F(udev_device_get_parent) \
+    F(udev_device_get_property_value) \
+    F(udev_device_get_subsystem) \
+    F(udev_device_get_sysname) \
+    F(udev_device_new_from_syspath) \
+    F(udev_device_unref) \
+    F(udev_enumerate_add_match_subsystem) \
+    F(udev_enumerate_get_list_entry) \
+    F(udev_enumerate_new) \
+    F(udev_enumerate_scan_devices) \
+    F(udev_enumerate_unref) \
+    F(udev_list_entry_get_name) \
+    F(udev_list_entry_get_next) \
+    F(udev_new) \
+    F(udev_unref)
+
+struct LibUdev
+{
+#define KUVORA_MEMBER(name) decltype(&::name) name = nullptr;
+    KUVORA_LIBUDEV_FUNCTIONS(KUVORA_MEMBER)
+#undef KUVORA_MEMBER
+};
+
+// Null where the library or one of its functions is missing. Stays loaded
+// for the rest of the run once opened.
+const LibUdev *loadLibUdev()
+{
+    void *handle = ::dlopen("libudev.so.1", RTLD_LAZY | RTLD_LOCAL);
+    if (!handle)
+        return nullptr;
+    static LibUdev loaded;
+    bool complete = true;
+#define KUVORA_LOAD(name)                                                            \
+    loaded.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));        \
+    complete = complete && loaded.name;
+    KUVORA_LIBUDEV_FUNCTIONS(KUVORA_LOAD)
+#undef KUVORA_LOAD
+    return complete ? &loaded : nullptr;
+}
+
+// The library, from the first listing on; null where it cannot be loaded.
+const LibUdev *lib = nullptr;
+
+} // namespace
+
+namespace {
+
 struct UdevDeleter
 {
-    void operator()(udev *u) const { udev_unref(u); }
-    void operator()(udev_enumerate *e) const { udev_enumerate_unref(e); }
-    void operator()(udev_device *d) const { udev_device_unref(d); }
+    void operator()(udev *u) const { lib->udev_unref(u); }
+    void operator()(udev_enumerate *e) const { lib->udev_enumerate_unref(e); }
+    void operator()(udev_device *d) const { lib->udev_device_unref(d); }
 };
 template<typename T>
 using UdevPtr = std::unique_ptr<T, UdevDeleter>;
@@ -26,17 +81,17 @@ QString text(const char *value)
 
 QString property(udev_device *device, const char *name)
 {
-    return text(udev_device_get_property_value(device, name));
+    return text(lib->udev_device_get_property_value(device, name));
 }
 
 QByteArray stableLink(udev_device *device)
 {
     QList<QByteArray> links;
     udev_list_entry *entry = nullptr;
-    udev_list_entry_foreach(entry, udev_device_get_devlinks_list_entry(device))
-        links.append(udev_list_entry_get_name(entry));
+    for (entry = lib->udev_device_get_devlinks_list_entry(device); entry; entry = lib->udev_list_entry_get_next(entry))
+        links.append(lib->udev_list_entry_get_name(entry));
     if (links.isEmpty())
-        links = QByteArray(udev_device_get_property_value(device, "DEVLINKS")).split(' ');
+        links = QByteArray(lib->udev_device_get_property_value(device, "DEVLINKS")).split(' ');
     for (const QByteArray &link : std::as_const(links)) {
         if (link.startsWith("/dev/serial/by-id/"))
             return link;
@@ -48,9 +103,9 @@ QByteArray stableLink(udev_device *device)
 // port device of the serial core ("serial-base"), which hangs off the UART.
 udev_device *owner(udev_device *device)
 {
-    udev_device *parent = udev_device_get_parent(device);
-    while (parent && qstrcmp(udev_device_get_subsystem(parent), "serial-base") == 0)
-        parent = udev_device_get_parent(parent);
+    udev_device *parent = lib->udev_device_get_parent(device);
+    while (parent && qstrcmp(lib->udev_device_get_subsystem(parent), "serial-base") == 0)
+        parent = lib->udev_device_get_parent(parent);
     return parent;
 }
 
@@ -59,38 +114,42 @@ udev_device *owner(udev_device *device)
 QList<SerialLine> findSerialLines()
 {
     QList<SerialLine> lines;
-    UdevPtr<udev> context(udev_new());
+    static const LibUdev *const loaded = loadLibUdev();
+    lib = loaded;
+    if (!lib)
+        return lines;
+    UdevPtr<udev> context(lib->udev_new());
     if (!context)
         return lines;
-    UdevPtr<udev_enumerate> enumerate(udev_enumerate_new(context.get()));
-    if (!enumerate || udev_enumerate_add_match_subsystem(enumerate.get(), "tty") < 0
-        || udev_enumerate_scan_devices(enumerate.get()) < 0)
+    UdevPtr<udev_enumerate> enumerate(lib->udev_enumerate_new(context.get()));
+    if (!enumerate || lib->udev_enumerate_add_match_subsystem(enumerate.get(), "tty") < 0
+        || lib->udev_enumerate_scan_devices(enumerate.get()) < 0)
         return lines;
 
     udev_list_entry *entry = nullptr;
-    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get()))
-    {
+    for (entry = lib->udev_enumerate_get_list_entry(enumerate.get()); entry;
+         entry = lib->udev_list_entry_get_next(entry)) {
         UdevPtr<udev_device> device(
-            udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
+            lib->udev_device_new_from_syspath(context.get(), lib->udev_list_entry_get_name(entry)));
         if (!device)
             continue;
         // Consoles, virtual terminals and pseudo-terminals have no parent.
         udev_device *parent = owner(device.get()); // owned by device
-        const char *node = udev_device_get_devnode(device.get());
+        const char *node = lib->udev_device_get_devnode(device.get());
         if (!parent || !node)
             continue;
-        if (qstrcmp(udev_device_get_sysname(parent), "serial8250") == 0)
+        if (qstrcmp(lib->udev_device_get_sysname(parent), "serial8250") == 0)
             continue;
 
         SerialLine line;
         line.device = node;
         line.stableLink = stableLink(device.get());
-        line.driver = text(udev_device_get_driver(parent));
+        line.driver = text(lib->udev_device_get_driver(parent));
         if (line.driver.isEmpty())
             line.driver = property(device.get(), "ID_USB_DRIVER");
         line.bus = property(device.get(), "ID_BUS");
         if (line.bus.isEmpty())
-            line.bus = text(udev_device_get_subsystem(parent));
+            line.bus = text(lib->udev_device_get_subsystem(parent));
         line.vendorId = property(device.get(), "ID_VENDOR_ID");
         line.modelId = property(device.get(), "ID_MODEL_ID");
         line.vendor = property(device.get(), "ID_VENDOR_FROM_DATABASE");

@@ -6,7 +6,7 @@
 #include <QPalette>
 #include <QWidget>
 
-#include <cmath>
+#include <algorithm>
 
 namespace flat {
 
@@ -15,10 +15,28 @@ namespace {
 // The contrast that WCAG asks of ordinary text (level AA).
 constexpr double ReadableContrast = 4.5;
 
+// a to the power 1/5, for a in (0, 1], by Newton's method from above; in
+// place of std::pow, whose library the program would load for this alone.
+double fifthRoot(double a)
+{
+    double root = 1.0;
+    for (int i = 0; i < 100; ++i) {
+        const double square = root * root;
+        const double next = (4.0 * root + a / (square * square)) / 5.0;
+        if (next >= root)
+            break;
+        root = next;
+    }
+    return root;
+}
+
 double relativeLuminance(const QColor &colour)
 {
     const auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        if (channel <= 0.04045)
+            return channel / 12.92;
+        const double t = (channel + 0.055) / 1.055; // to the power 2.4 = t² · (t²)^(1/5)
+        return t * t * fifthRoot(t * t);
     };
     return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
         + 0.0722 * linear(colour.blueF());

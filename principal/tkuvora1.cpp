@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -53,12 +54,28 @@ void nameControlsForAssistiveTech(Ui::Tkuvora1 &ui)
 // installed, else the first of these sans-serif faces: DejaVu Sans has the
 // same lines, the others are of one metrics class and nearly as wide. Named,
 // not left to "sans-serif", which fontconfig may answer with a monospace face.
+// The first installed family of the list is found once and named alone: given
+// the list, Qt sorts fallbacks for every family of it that is absent (MS Sans
+// Serif is, on most machines), which takes longer the more faces there are.
+QStringList Tkuvora1::windowFontFamilies()
+{
+    return {QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
+            QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+            QStringLiteral("Noto Sans"), QStringLiteral("FreeSans")};
+}
+
 QFont Tkuvora1::windowFont()
 {
+    static const QStringList families = [] {
+        const QStringList wanted = windowFontFamilies();
+        for (const QString &family : wanted) {
+            if (QFontDatabase::hasFamily(family))
+                return QStringList{family};
+        }
+        return wanted;
+    }();
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                      QStringLiteral("Noto Sans"), QStringLiteral("FreeSans")});
+    font.setFamilies(families);
     font.setPixelSize(11);
     font.setStyleHint(QFont::SansSerif);
     return font;

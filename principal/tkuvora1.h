@@ -52,6 +52,8 @@ public:
     // The window's face and size, which every control without a font of its
     // own takes.
     static QFont windowFont();
+    // The families that windowFont() chooses from, in its order.
+    static QStringList windowFontFamilies();
 
     void setVisible(bool visible) override;
 

@@ -401,6 +401,9 @@ void TestArtwork::builtInPicturesAreThePngs()
     QStringList built;
     for (std::size_t i = 0; i < artwork::BuiltInPictureCount; ++i)
         built.append(QString::fromUtf8(artwork::BuiltInPictures[i].resourcePath));
+    // All but the background at 2x, which only a screen at 2x shows: read
+    // from its PNG there.
+    QVERIFY(pngs.removeOne(Background2x));
     pngs.sort();
     built.sort();
     QCOMPARE(built, pngs);
@@ -421,6 +424,10 @@ void TestArtwork::builtInPicturesAreThePngs()
     }
     const QImage shown = artwork::background().toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(shown, QImage(Background).convertToFormat(QImage::Format_ARGB32));
+    const QPixmap fine = artwork::background(2);
+    QCOMPARE(fine.devicePixelRatio(), 2.0);
+    QCOMPARE(fine.toImage().convertToFormat(QImage::Format_ARGB32),
+             QImage(Background2x).convertToFormat(QImage::Format_ARGB32));
 }
 
 QTEST_MAIN(TestArtwork)

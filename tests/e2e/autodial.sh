@@ -53,4 +53,21 @@ if xdotool search --onlyvisible --name '^Informa.*o$' >/dev/null 2>&1; then
     fail "a prompt came up for a port that failed to open"
 fi
 [[ ! -s $vmodem_raw ]] || fail "bytes were written for a port that failed to open"
+# A display that does not answer: the prompt could not show, so nothing may
+# reach the modem, however early the dial would otherwise start.
+# no_display WHAT VARIABLE=VALUE...
+no_display() {
+    e2e_start_vmodem "$vmodem"
+    local status=0
+    env "${@:2}" timeout 60 "$kuvora" "/p$vmodem_pty" /n 5551234 /a \
+        >"$e2e_dir/no-display.log" 2>&1 || status=$?
+    ((status != 0 && status != 124)) || fail "$1: kuvora did not fail (status $status)"
+    sleep 1 # what was written has reached the virtual modem
+    [[ ! -s $vmodem_raw ]] || fail "$1: bytes were written with no display for the prompt"
+}
+free_display=$((${DISPLAY#:} + 100))
+while [[ -e /tmp/.X11-unix/X$free_display ]]; do free_display=$((free_display + 1)); done
+no_display "an X display with no server" QT_QPA_PLATFORM=xcb DISPLAY=":$free_display"
+no_display "a Wayland socket that is not there" QT_QPA_PLATFORM=wayland \
+    XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" WAYLAND_DISPLAY="$e2e_dir/no-such-wayland"
 echo "PASS: auto-dial"

@@ -4,7 +4,7 @@
 # Builds the Debian package as a user would (cpack -G DEB) and runs lintian on
 # it: no error is allowed; the dependencies come from dpkg-shlibdeps plus what
 # the program loads at run time (Qt's platform plugins, Qt's Portuguese texts,
-# the window's font), and Qt's Wayland platform is recommended.
+# the window's font, libudev), and Qt's Wayland platform is recommended.
 #   debian.sh <build dir>
 set -euo pipefail
 
@@ -25,7 +25,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 grep -q 'libqt6widgets6' <<<"$depends" || fail "no Qt library dependency from dpkg-shlibdeps"
 # What the program loads at run time, which no linker sees.
-for package in qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core; do
+for package in qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core libudev1; do
     grep -Eq "(^|, )$package(,|$)" <<<"$depends" || fail "no dependency on $package"
 done
 # `./dev run` installs whatever the installed program depends on beyond the
