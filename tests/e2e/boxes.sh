@@ -83,7 +83,9 @@ with_desktop_font() {
     kuvora_pid=$e2e_pid
     main=$(e2e_wait_window '^Kuvora$')
     e2e_focus "$main"
-    e2e_shot "$main" "$e2e_dir/$face.window"
+    # The number field's inside left out: its caret blinks.
+    e2e_shot "$main" "$e2e_dir/shot"
+    awk '!($1 >= 64 && $1 < 265 && $2 >= 28 && $2 < 47)' "$e2e_dir/shot" >"$e2e_dir/$face.window"
 
     local x y menu
     read -r x y < <(e2e_origin "$main")
