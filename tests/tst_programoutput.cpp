@@ -365,10 +365,16 @@ void TestProgramOutput::openFailure()
     QVERIFY2(kuvora.waitForStarted(ProcessTimeoutMs), qPrintable(kuvora.errorString()));
 
     // The auto-dial fails at once; the window then stays up, so the test
-    // ends the program once the line is there.
+    // ends the program once the line is there: a line other than the map's
+    // warnings, which come first.
     QByteArray err;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ProcessTimeoutMs);
-    while (!err.contains("kuvora:") && kuvora.state() == QProcess::Running
+    const auto failureLineCame = [&] {
+        const QByteArray whole = err.left(err.lastIndexOf('\n') + 1); // whole lines only
+        return linesStartingWith(whole, QStringLiteral("kuvora:")).size()
+            > linesStartingWith(whole, QStringLiteral("kuvora: ") + system).size();
+    };
+    while (!failureLineCame() && kuvora.state() == QProcess::Running
            && std::chrono::steady_clock::now() < deadline) {
         kuvora.waitForReadyRead(1000);
         err += kuvora.readAllStandardError();
