@@ -610,6 +610,14 @@ void TestWindowHandling::aboutBox()
     closer.onPrompt([&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         owner = box->parentWidget();
+        // The window system places it a moment after it is shown: wait for a
+        // place that stands centred, or the last one after a while.
+        const QRect screen = box->screen()->geometry();
+        QTest::qWaitFor([&] {
+            const QRect frame = box->frameGeometry();
+            return frame.topLeft() == QPoint(screen.x() + (screen.width() - frame.width()) / 2,
+                                             screen.y() + (screen.height() - frame.height()) / 2);
+        }, 5000);
         boxGeometry = box->frameGeometry();
         icon = box->icon();
         for (const QAbstractButton *b : box->buttons())
