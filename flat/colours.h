@@ -30,7 +30,9 @@ inline constexpr QRgb Color = PanelGrey;
 // The dial button (FlatSpeedButton).
 namespace speedButton {
 inline constexpr QRgb Color = PanelGrey;
-inline constexpr QRgb ColorFocused = 0x9F9F9F; // under the pointer
+// The face under the pointer (the button takes no focus): its ColorFocused
+// setting, named for what it shows.
+inline constexpr QRgb ColorHot = 0x9F9F9F;
 inline constexpr QRgb ColorDown = 0x646464;
 inline constexpr QRgb ColorBorder = 0x7E7E7E;
 inline constexpr QRgb ColorHighLight = White;
