@@ -135,11 +135,11 @@ QString portListing(const dial::PortMap &map, const QList<dial::SerialLine> &lin
         const auto reached = reachedBy.find(dial::followDeviceLinks(line.device));
         // The kernel's console, a getty's line: no modem, whatever its hardware.
         const dial::OpenFailure refused = judged(line.device);
-        if (refused.error == dial::OpenError::NotAModemLine)
+        if (refused.kind == dial::OpenError::NotAModemLine)
             out += QStringLiteral("    %1\n").arg(dial::openFailureReason(refused));
         if (reached != reachedBy.end()) {
             out += QStringLiteral("    aberta por: %1\n").arg(reached->second.join(QStringLiteral(", ")));
-        } else if (refused.error != dial::OpenError::NotAModemLine) {
+        } else if (refused.kind != dial::OpenError::NotAModemLine) {
             const QByteArray path = line.stableLink.isEmpty() ? line.device : line.stableLink;
             const QString addition = QStringLiteral("COM%1=%2").arg(nextFreeName()).arg(local(path));
             out += QStringLiteral("    nenhum nome COM a abre; para isso: %1\n").arg(addition);

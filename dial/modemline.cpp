@@ -242,14 +242,14 @@ OpenFailure judgeModemLine(const struct stat &st, const QByteArray &sysfs, const
 {
     const auto refuse = [](Refusal rule) {
         OpenFailure why;
-        why.error = OpenError::NotAModemLine;
+        why.kind = OpenError::NotAModemLine;
         why.refusal = rule;
         return why;
     };
     if (!S_ISCHR(st.st_mode)) {
         OpenFailure why;
-        why.error = OpenError::NotATerminal;
-        why.err = S_ISDIR(st.st_mode) ? EISDIR : ENOTTY;
+        why.kind = OpenError::NotATerminal;
+        why.errnoValue = S_ISDIR(st.st_mode) ? EISDIR : ENOTTY;
         return why;
     }
 
@@ -267,7 +267,7 @@ OpenFailure judgeModemLine(const struct stat &st, const QByteArray &sysfs, const
         return refuse(Refusal::KernelConsole);
     if (!procShowsThisProcess(proc)) {
         OpenFailure why;
-        why.error = OpenError::NoProc;
+        why.kind = OpenError::NoProc;
         return why;
     }
     if (isPseudoTerminalSlave(st.st_rdev)) {
@@ -285,8 +285,8 @@ OpenFailure judgeModemLine(const struct stat &st, const QByteArray &sysfs, const
         return refuse(Refusal::Unvouched);
     if (!QByteArrayView(target, size).endsWith("/tty")) {
         OpenFailure why;
-        why.error = OpenError::NotATerminal;
-        why.err = ENOTTY;
+        why.kind = OpenError::NotATerminal;
+        why.errnoValue = ENOTTY;
         return why;
     }
     struct stat device{};

@@ -31,17 +31,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-OpenFailure failed(OpenError error, int err = 0)
+OpenFailure failed(OpenError kind, int errnoValue = 0)
 {
     OpenFailure why;
-    why.error = error;
-    why.err = err;
+    why.kind = kind;
+    why.errnoValue = errnoValue;
     return why;
 }
 
 bool ok(const OpenFailure &why)
 {
-    return why.error == OpenError::None;
+    return why.kind == OpenError::None;
 }
 
 OpenError errorForErrno(int err)
@@ -135,7 +135,7 @@ OpenFailure openDevice(const FileDescriptor &node, const struct stat &judged, Fi
     } while (!handle && errno == EINTR);
     if (!handle) {
         OpenFailure why = failed(errorForErrno(errno), errno);
-        if (why.error == OpenError::PermissionDenied) {
+        if (why.kind == OpenError::PermissionDenied) {
             if (const group *owner = ::getgrgid(judged.st_gid))
                 why.group = owner->gr_name;
         }

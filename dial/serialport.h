@@ -55,7 +55,7 @@ public:
     void close();
 
     const OpenFailure &openFailure() const { return failure; }
-    OpenError openError() const { return failure.error; }
+    OpenError openError() const { return failure.kind; }
     QByteArray devicePath() const { return path; }
 
 private:

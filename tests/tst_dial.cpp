@@ -378,7 +378,7 @@ void TestDial::failedOpen()
     QCOMPARE(view.status, QStringList({dial::TextOpenFailed, dial::TextNotDialled}));
     QVERIFY(view.prompts.isEmpty());
     QCOMPARE(view.openFailures.size(), 1);
-    QCOMPARE(view.openFailures.front().why.error, error);
+    QCOMPARE(view.openFailures.front().why.kind, error);
     QCOMPARE(view.openFailures.front().why.refusal, refusal);
     QCOMPARE(openDescriptorCount(), descriptors);
 
