@@ -24,7 +24,7 @@ namespace {
 // The COM names a host reaches with "/p1" to "/p4".
 constexpr uint HostComNames = 4;
 // The COM name the port box starts on, which a start with no "/p" dials.
-constexpr uint StartComName = LayoutPortIndex + 1;
+constexpr uint StartComName = principal::LayoutPortIndex + 1;
 
 QString local(const QByteArray &path)
 {

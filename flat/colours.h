@@ -6,7 +6,7 @@
 // The look's colours, each written once. First the greys that the background
 // picture and the controls share; then, for each kind of control, what it
 // paints in them, under the names of its colour settings.
-namespace look {
+namespace flat::look {
 
 inline constexpr QRgb Black = 0x000000;
 inline constexpr QRgb White = 0xFFFFFF;
@@ -79,4 +79,4 @@ inline constexpr QRgb ColorArrowEngraved = 0x666666;
 inline constexpr QRgb ColorArrowEngravedLight = White;
 } // namespace listBox
 
-} // namespace look
+} // namespace flat::look

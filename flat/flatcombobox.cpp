@@ -92,7 +92,7 @@ FlatComboBox::FlatComboBox(QWidget *parent)
     // The text and the open list, both on the fixed field colour.
     flat::useFixedTextColours(this);
     QPalette list = view()->palette();
-    list.setColor(QPalette::Base, QColor(look::comboBox::Color));
+    list.setColor(QPalette::Base, QColor(flat::look::comboBox::Color));
     view()->setPalette(list);
 }
 
@@ -205,12 +205,12 @@ void FlatComboBox::mousePressEvent(QMouseEvent *event)
 void FlatComboBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setPen(QColor(look::comboBox::ColorBorder));
-    p.setBrush(QColor(look::comboBox::Color));
+    p.setPen(QColor(flat::look::comboBox::ColorBorder));
+    p.setBrush(QColor(flat::look::comboBox::Color));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 
     const QRect button = buttonRect();
-    p.setBrush(QColor(look::comboBox::ColorArrowBackground));
+    p.setBrush(QColor(flat::look::comboBox::ColorArrowBackground));
     p.drawRect(button.adjusted(0, 0, -1, -1));
 
     // A small triangle, pointing up while the list is open.
@@ -218,7 +218,7 @@ void FlatComboBox::paintEvent(QPaintEvent *)
     const int dir = isPopupOpen() ? -1 : 1;
     const QPolygon arrow{QPoint(c.x() - 2, c.y() - dir), QPoint(c.x() + 2, c.y() - dir),
                          QPoint(c.x(), c.y() + dir)};
-    p.setPen(QColor(look::comboBox::ColorArrow));
-    p.setBrush(QColor(look::comboBox::ColorArrow));
+    p.setPen(QColor(flat::look::comboBox::ColorArrow));
+    p.setBrush(QColor(flat::look::comboBox::ColorArrow));
     p.drawPolygon(arrow);
 }

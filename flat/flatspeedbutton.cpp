@@ -47,7 +47,7 @@ void FlatSpeedButton::changeEvent(QEvent *event)
 
 void FlatSpeedButton::paintEvent(QPaintEvent *)
 {
-    namespace colour = look::speedButton;
+    namespace colour = flat::look::speedButton;
     QPainter p(this);
     const bool pressed = isDown();
 

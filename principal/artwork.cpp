@@ -5,7 +5,7 @@
 
 #include <QImageReader>
 
-namespace artwork {
+namespace principal::artwork {
 
 namespace {
 
@@ -101,4 +101,4 @@ QIcon mainIcon()
     return icon;
 }
 
-} // namespace artwork
+} // namespace principal::artwork

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace principal {
+
 void centreOnScreen(QWidget &window)
 {
     const QScreen *screen = window.screen();
@@ -25,3 +27,5 @@ void centreOnScreen(QWidget &window)
     else
         window.windowHandle()->setFramePosition(corner);
 }
+
+} // namespace principal
