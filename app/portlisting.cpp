@@ -24,7 +24,7 @@ namespace {
 // The COM names a host reaches with "/p1" to "/p4".
 constexpr uint HostComNames = 4;
 // The COM name the port box starts on, which a start with no "/p" dials.
-constexpr uint StartComName = LayoutPortIndex + 1;
+constexpr uint StartComName = principal::LayoutPortIndex + 1;
 
 QString local(const QByteArray &path)
 {
@@ -135,11 +135,11 @@ QString portListing(const dial::PortMap &map, const QList<dial::SerialLine> &lin
         const auto reached = reachedBy.find(dial::followDeviceLinks(line.device));
         // The kernel's console, a getty's line: no modem, whatever its hardware.
         const dial::OpenFailure refused = judged(line.device);
-        if (refused.error == dial::OpenError::NotAModemLine)
+        if (refused.kind == dial::OpenError::NotAModemLine)
             out += QStringLiteral("    %1\n").arg(dial::openFailureReason(refused));
         if (reached != reachedBy.end()) {
             out += QStringLiteral("    aberta por: %1\n").arg(reached->second.join(QStringLiteral(", ")));
-        } else if (refused.error != dial::OpenError::NotAModemLine) {
+        } else if (refused.kind != dial::OpenError::NotAModemLine) {
             const QByteArray path = line.stableLink.isEmpty() ? line.device : line.stableLink;
             const QString addition = QStringLiteral("COM%1=%2").arg(nextFreeName()).arg(local(path));
             out += QStringLiteral("    nenhum nome COM a abre; para isso: %1\n").arg(addition);

@@ -36,7 +36,7 @@ std::optional<QString> informationText(const QStringList &arguments)
 {
     // Only as the one argument: a host passes its user's text as the number,
     // and "/n --help" must dial "--help" like any other text.
-    const QStringList list = argumentList(arguments);
+    const QStringList list = principal::argumentList(arguments);
     if (list.size() != 1)
         return std::nullopt;
     const QString &argument = list.first();
@@ -98,7 +98,7 @@ int run(int argc, char **argv)
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
 
-    const StartValues start = startValues(scanOptions(arguments));
+    const principal::StartValues start = principal::startValues(principal::scanOptions(arguments));
     // An auto-dial reaches the modem before Qt is even loaded, once the
     // display is known to answer (so the prompt can show); showing the window
     // ends that same dial as it would have begun it, so nothing else differs.
@@ -134,7 +134,7 @@ int run(int argc, char **argv)
     installQtTexts(app);
     // Every window of the program carries its icon: an auto-dial's prompt
     // comes up before the main window, and alone.
-    QApplication::setWindowIcon(artwork::mainIcon());
+    QApplication::setWindowIcon(principal::artwork::mainIcon());
 
     // Before the first text: the faces of the window and of the desktop's
     // fonts (the boxes', menus' and tooltips'), not every face installed.

@@ -21,8 +21,8 @@ namespace dial {
 
 namespace {
 
-// Guards everything below: the port's writes, its release, and the record of
-// what was done to it.
+// Guards everything below: the port's writes, its giving back, and the
+// record of what was done to it.
 std::mutex portMutex;
 
 struct HeldPort
@@ -147,18 +147,11 @@ void drainWithin(int fd, long long deadline)
 }
 
 // With portMutex held.
-void releaseLocked()
+void giveBackLocked()
 {
     if (held.fd < 0)
         return;
-    // Whatever is still queued (its time is up) would only hold the close up.
-    int queued = 0;
-    if (::ioctl(held.fd, TIOCOUTQ, &queued) == 0 && queued > 0)
-        ::tcflush(held.fd, TCOFLUSH);
-    if (held.haveSettings)
-        ::tcsetattr(held.fd, TCSANOW, &held.settings);
-    if (held.exclusive)
-        ::ioctl(held.fd, TIOCNXCL);
+    restorePort(held.fd, held.haveSettings ? &held.settings : nullptr, held.exclusive);
     if (held.keeperLine >= 0) {
         tellKeeper(&KeeperReleased, 1);
         ::close(held.keeperLine);
@@ -179,6 +172,18 @@ void endAtExit()
 }
 
 } // namespace
+
+void restorePort(int fd, const termios *settings, bool exclusive) noexcept
+{
+    // Whatever is still queued (its time is up) would only hold the close up.
+    int queued = 0;
+    if (::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0)
+        ::tcflush(fd, TCOFLUSH);
+    if (settings)
+        ::tcsetattr(fd, TCSANOW, settings);
+    if (exclusive)
+        ::ioctl(fd, TIOCNXCL);
+}
 
 void setPortKeeper(const QByteArray &path)
 {
@@ -254,11 +259,11 @@ void HeldPortAccess::rowWritten(bool whole)
         held.writeCut = true;
 }
 
-void releaseHeldPort(unsigned ticket) noexcept
+void giveBackHeldPort(unsigned ticket) noexcept
 {
     const std::lock_guard lock(portMutex);
     if (ticket == 0 || held.ticket == ticket)
-        releaseLocked();
+        giveBackLocked();
 }
 
 void endHeldDial() noexcept
@@ -276,7 +281,7 @@ void endHeldDial() noexcept
         }
         drainWithin(held.fd, deadline);
     }
-    releaseLocked();
+    giveBackLocked();
 }
 
 } // namespace dial

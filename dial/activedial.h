@@ -19,7 +19,7 @@ namespace dial {
 // same time is looked after by its SerialPort alone.
 
 // A keeper process, started with each dial that asks for one, holds the port
-// too and puts it back when the program dies without having released it.
+// too and puts it back when the program dies without having given it back.
 // path: its executable (kuvora-portkeeper); empty: dials start no keeper.
 void setPortKeeper(const QByteArray &path);
 
@@ -38,8 +38,8 @@ int makeExclusive(unsigned ticket, int fd);
 int changeSettings(unsigned ticket, int fd, const termios &saved, const termios &changed);
 
 // The held port for one write of the dial: while it exists, nothing else
-// writes to the port or releases it. fd() is -1 once the port has been
-// released (by an end of the program on another thread).
+// writes to the port or gives it back. fd() is -1 once the port has been
+// given back (by an end of the program on another thread).
 class HeldPortAccess final
 {
 public:
@@ -59,17 +59,22 @@ private:
     int port = -1;
 };
 
-// Puts the held port's settings back, clears its exclusive mode and closes
-// it, then tells the keeper that it was released; nothing when no port is
-// held (or ticket, when not 0, is not the port held). Complete and
-// idempotent: a caller that comes while another is at it returns only once
-// the port has been released. Never from a signal handler.
-void releaseHeldPort(unsigned ticket = 0) noexcept;
+// The two changes undone on an open port, and what is still queued thrown
+// away: settings (when not null) put back, exclusive mode cleared (when set).
+// The port stays open. Only system calls.
+void restorePort(int fd, const termios *settings, bool exclusive) noexcept;
+
+// Gives the held port back: restorePort above, then closes it and tells the
+// keeper that it was given back; nothing when no port is held (or ticket,
+// when not 0, is not the port held). Complete and idempotent: a caller that
+// comes while another is at it returns only once the port has been given
+// back. Never from a signal handler.
+void giveBackHeldPort(unsigned ticket = 0) noexcept;
 
 // How the program ends a dial it cannot finish itself (a signal, the display
 // gone): when the dial command went out whole, the rows of the byte table
-// still unsent (cancel text, hang-up), each given a bounded time, then the
-// release above. Only system calls; nothing of Qt's.
+// still unsent (cancel text, hang-up), each given a bounded time, then
+// giveBackHeldPort above. Only system calls; nothing of Qt's.
 void endHeldDial() noexcept;
 
 } // namespace dial

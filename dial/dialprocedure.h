@@ -65,7 +65,7 @@ class StartedDial
 public:
     StartedDial(StartedDial &&) noexcept;
     StartedDial &operator=(StartedDial &&) noexcept;
-    ~StartedDial(); // releases a port still held
+    ~StartedDial(); // gives back a port still held
 
 private:
     friend StartedDial startDial(const DialRequest &, std::chrono::milliseconds);

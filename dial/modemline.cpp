@@ -1,6 +1,7 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "dial/modemline.h"
 
+#include "dial/directory.h"
 #include "dial/filedescriptor.h"
 
 #include <QByteArrayList>
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <climits>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -111,23 +111,16 @@ bool sameTty(unsigned long long ttyNr, dev_t rdev)
 // there. A process that holds it open nowhere cannot show its instance.
 bool terminalOnOtherInstance(int procFd, const QByteArray &pid, dev_t rdev, dev_t instance)
 {
-    FileDescriptor fdDir(::openat(procFd, (pid + "/fd").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fdDir)
-        return false;
-    DIR *fds = ::fdopendir(fdDir.get());
+    Directory fds(procFd, (pid + "/fd").constData());
     if (!fds)
         return false;
-    fdDir.release();
     bool elsewhere = false;
     bool here = false;
-    while (const dirent *fd = ::readdir(fds)) {
-        struct stat st{};
-        if (fd->d_name[0] == '.' || ::fstatat(::dirfd(fds), fd->d_name, &st, 0) != 0 || !S_ISCHR(st.st_mode)
-            || st.st_rdev != rdev)
-            continue;
-        (st.st_dev == instance ? here : elsewhere) = true;
+    struct stat st{};
+    while (fds.nextFile(st)) {
+        if (S_ISCHR(st.st_mode) && st.st_rdev == rdev)
+            (st.st_dev == instance ? here : elsewhere) = true;
     }
-    ::closedir(fds);
     return elsewhere && !here;
 }
 
@@ -149,13 +142,13 @@ Session sessionOf(const struct stat &st, const QByteArray &proc)
     // Pseudo-terminals of another devpts instance repeat this one's numbers.
     const bool instanced = isDevptsInstance(mounted, st.st_dev);
 
-    DIR *dir = ::opendir(proc.constData());
+    Directory dir(proc.constData());
     if (!dir)
         return Session::CannotTell;
     Session found = Session::CannotTell;
     bool sawSelf = false;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArrayView name(entry->d_name);
+    while (const char *entry = dir.next()) {
+        const QByteArrayView name(entry);
         if (name.isEmpty() || name.front() < '1' || name.front() > '9')
             continue;
         sawSelf = sawSelf || name == selfName;
@@ -172,12 +165,11 @@ Session sessionOf(const struct stat &st, const QByteArray &proc)
         const unsigned long long ttyNr = fields.at(4).toULongLong(&ok);
         if (!ok || !sameTty(ttyNr, st.st_rdev))
             continue;
-        if (instanced && terminalOnOtherInstance(::dirfd(dir), name.toByteArray(), st.st_rdev, st.st_dev))
+        if (instanced && terminalOnOtherInstance(dir.fd(), name.toByteArray(), st.st_rdev, st.st_dev))
             continue;
         found = Session::Found;
         break;
     }
-    ::closedir(dir);
     if (found == Session::Found)
         return found;
     return sawSelf ? Session::None : Session::CannotTell;
@@ -242,14 +234,14 @@ OpenFailure judgeModemLine(const struct stat &st, const QByteArray &sysfs, const
 {
     const auto refuse = [](Refusal rule) {
         OpenFailure why;
-        why.error = OpenError::NotAModemLine;
+        why.kind = OpenError::NotAModemLine;
         why.refusal = rule;
         return why;
     };
     if (!S_ISCHR(st.st_mode)) {
         OpenFailure why;
-        why.error = OpenError::NotATerminal;
-        why.err = S_ISDIR(st.st_mode) ? EISDIR : ENOTTY;
+        why.kind = OpenError::NotATerminal;
+        why.errnoValue = S_ISDIR(st.st_mode) ? EISDIR : ENOTTY;
         return why;
     }
 
@@ -267,7 +259,7 @@ OpenFailure judgeModemLine(const struct stat &st, const QByteArray &sysfs, const
         return refuse(Refusal::KernelConsole);
     if (!procShowsThisProcess(proc)) {
         OpenFailure why;
-        why.error = OpenError::NoProc;
+        why.kind = OpenError::NoProc;
         return why;
     }
     if (isPseudoTerminalSlave(st.st_rdev)) {
@@ -285,8 +277,8 @@ OpenFailure judgeModemLine(const struct stat &st, const QByteArray &sysfs, const
         return refuse(Refusal::Unvouched);
     if (!QByteArrayView(target, size).endsWith("/tty")) {
         OpenFailure why;
-        why.error = OpenError::NotATerminal;
-        why.err = ENOTTY;
+        why.kind = OpenError::NotATerminal;
+        why.errnoValue = ENOTTY;
         return why;
     }
     struct stat device{};

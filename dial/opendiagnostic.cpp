@@ -164,7 +164,7 @@ QString printableLine(QString text)
 
 QString openFailureReason(const OpenFailure &why)
 {
-    switch (why.error) {
+    switch (why.kind) {
     case OpenError::NotFound:
         return QStringLiteral("o dispositivo não existe (modems USB costumam ser /dev/ttyACM0 ou /dev/ttyUSB0)");
     case OpenError::PermissionDenied:
@@ -188,12 +188,12 @@ QString openFailureReason(const OpenFailure &why)
     case OpenError::Other:
         break;
     }
-    return why.err != 0 ? systemErrorText(why.err) : QStringLiteral("erro desconhecido");
+    return why.errnoValue != 0 ? systemErrorText(why.errnoValue) : QStringLiteral("erro desconhecido");
 }
 
 QString openFailureLine(const QString &portName, const QByteArray &device, const OpenFailure &why)
 {
-    if (device.isEmpty() || why.error == OpenError::NoSuchName) {
+    if (device.isEmpty() || why.kind == OpenError::NoSuchName) {
         const QString use = QStringLiteral(" (use COM1 a COM4 ou o caminho de um dispositivo, como /dev/ttyACM0)");
         if (portName.isEmpty())
             return Prefix + QStringLiteral("nenhuma porta escolhida") + use;
@@ -202,7 +202,7 @@ QString openFailureLine(const QString &portName, const QByteArray &device, const
     QString line = Prefix + QStringLiteral("não foi possível abrir %1: %2").arg(printable(device), openFailureReason(why));
     // A COM name that reaches nothing: the listing shows what is plugged in and
     // the line that maps a COM name to it.
-    if (why.error == OpenError::NotFound && comPortNumber(portName))
+    if (why.kind == OpenError::NotFound && comPortNumber(portName))
         line += QStringLiteral("; veja `kuvora --portas`");
     return line;
 }

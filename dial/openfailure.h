@@ -44,8 +44,8 @@ enum class Holder {
 
 struct OpenFailure
 {
-    OpenError error = OpenError::None;
-    int err = 0; // the errno behind it, where there is one
+    OpenError kind = OpenError::None;
+    int errnoValue = 0; // the system's errno behind it, where there is one
     Refusal refusal = Refusal::None;
     Holder holder = Holder::None;
     QByteArray lockFile;   // for Holder::LockFile

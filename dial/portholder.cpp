@@ -1,12 +1,12 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "dial/portholder.h"
 
+#include "dial/directory.h"
 #include "dial/filedescriptor.h"
 
 #include <array>
 #include <cerrno>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -38,19 +38,15 @@ QByteArray readSmallFile(const QByteArray &path, qsizetype bound)
 template<typename Wanted>
 bool hasOpen(const QByteArray &pid, const Wanted &wanted)
 {
-    DIR *fds = ::opendir(("/proc/" + pid + "/fd").constData());
+    Directory fds(("/proc/" + pid + "/fd").constData());
     if (!fds)
         return false;
-    bool found = false;
-    while (const dirent *fd = ::readdir(fds)) {
-        struct stat st{};
-        if (fd->d_name[0] != '.' && ::fstatat(::dirfd(fds), fd->d_name, &st, 0) == 0 && wanted(st)) {
-            found = true;
-            break;
-        }
+    struct stat st{};
+    while (fds.nextFile(st)) {
+        if (wanted(st))
+            return true;
     }
-    ::closedir(fds);
-    return found;
+    return false;
 }
 
 } // namespace
@@ -84,20 +80,18 @@ pid_t flockHolder(dev_t dev, ino_t ino)
 QList<pid_t> processesWithOpen(dev_t rdev)
 {
     QList<pid_t> found;
-    DIR *proc = ::opendir("/proc");
+    Directory proc("/proc");
     if (!proc)
         return found;
     const pid_t self = ::getpid();
-    while (const dirent *entry = ::readdir(proc)) {
+    while (const char *name = proc.next()) {
         bool number = false;
-        const pid_t pid = pid_t(QByteArray(entry->d_name).toInt(&number));
+        const pid_t pid = pid_t(QByteArray(name).toInt(&number));
         if (!number || pid <= 0 || pid == self)
             continue;
-        if (hasOpen(QByteArray(entry->d_name),
-                    [&](const struct stat &st) { return S_ISCHR(st.st_mode) && st.st_rdev == rdev; }))
+        if (hasOpen(QByteArray(name), [&](const struct stat &st) { return S_ISCHR(st.st_mode) && st.st_rdev == rdev; }))
             found.append(pid);
     }
-    ::closedir(proc);
     return found;
 }
 

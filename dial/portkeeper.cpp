@@ -60,7 +60,7 @@ int main()
             haveSettings = true;
         }
     }
-    // The program is gone without having released the port.
+    // The program is gone without having given the port back.
     // What it left queued goes no further. (Not on a pseudo-terminal, whose
     // flush would take back what its other side has not read yet.)
     int queued = 0;

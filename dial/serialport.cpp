@@ -31,17 +31,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-OpenFailure failed(OpenError error, int err = 0)
+OpenFailure failed(OpenError kind, int errnoValue = 0)
 {
     OpenFailure why;
-    why.error = error;
-    why.err = err;
+    why.kind = kind;
+    why.errnoValue = errnoValue;
     return why;
 }
 
 bool ok(const OpenFailure &why)
 {
-    return why.error == OpenError::None;
+    return why.kind == OpenError::None;
 }
 
 OpenError errorForErrno(int err)
@@ -135,7 +135,7 @@ OpenFailure openDevice(const FileDescriptor &node, const struct stat &judged, Fi
     } while (!handle && errno == EINTR);
     if (!handle) {
         OpenFailure why = failed(errorForErrno(errno), errno);
-        if (why.error == OpenError::PermissionDenied) {
+        if (why.kind == OpenError::PermissionDenied) {
             if (const group *owner = ::getgrgid(judged.st_gid))
                 why.group = owner->gr_name;
         }
@@ -229,8 +229,8 @@ bool SerialPort::open(const QString &portName)
     ticket = holdPort(handle.get(), withKeeper);
     if (!(step(claimExclusively(handle, st, path, ticket)) && step(makeOutputRaw(handle, settings, ticket)))) {
         if (ticket != 0) {
-            releaseHeldPort(ticket);
-            handle.release();
+            giveBackHeldPort(ticket);
+            handle.release(); // closed as it was given back
             ticket = 0;
         }
         return false;
@@ -254,7 +254,7 @@ bool SerialPort::write(QByteArrayView bytes)
         return writeTo(port.get(), bytes);
     HeldPortAccess access(ticket);
     if (access.fd() < 0) {
-        writeErr = EBADF; // released by an end of the program meanwhile
+        writeErr = EBADF; // given back by an end of the program meanwhile
         return false;
     }
     const bool whole = writeTo(access.fd(), bytes);
@@ -340,23 +340,18 @@ void SerialPort::close()
         return;
 
     // Give what is queued what is left of the budget; the rest is thrown
-    // away as the port is released.
+    // away as the port is given back.
     if (!stalled)
         drain();
     if (ticket != 0) {
-        releaseHeldPort(ticket);
-        port.release();
+        giveBackHeldPort(ticket);
+        port.release(); // closed as it was given back
         ticket = 0;
         savedSettings.reset();
         return;
     }
-    int queued = 0;
-    if (::ioctl(port.get(), TIOCOUTQ, &queued) == 0 && queued > 0)
-        ::tcflush(port.get(), TCOFLUSH);
-    if (savedSettings)
-        ::tcsetattr(port.get(), TCSANOW, &*savedSettings);
+    restorePort(port.get(), savedSettings ? &*savedSettings : nullptr, true);
     savedSettings.reset();
-    ::ioctl(port.get(), TIOCNXCL);
     port.reset();
 }
 

@@ -50,12 +50,13 @@ public:
     // The error of a write that failed otherwise; 0 when none did.
     int writeError() const { return writeErr; }
 
-    // Lets what is queued drain within the budget, restores the terminal
-    // settings, releases the port and closes it. Safe to call when not open.
+    // Lets what is queued drain within the budget, then gives the port back:
+    // terminal settings restored, exclusive mode cleared, closed (through
+    // giveBackHeldPort when it is the held port). Safe to call when not open.
     void close();
 
     const OpenFailure &openFailure() const { return failure; }
-    OpenError openError() const { return failure.error; }
+    OpenError openError() const { return failure.kind; }
     QByteArray devicePath() const { return path; }
 
 private:

@@ -39,7 +39,7 @@ QSize CloseButton::sizeHint() const
 void CloseButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(look::closeButton::Color));
+    p.fillRect(rect(), QColor(flat::look::closeButton::Color));
 
     const bool pressed = isDown();
     // Held down but dragged off the button, it shows idle, not raised.

@@ -6,7 +6,7 @@
 // The look's colours, each written once. First the greys that the background
 // picture and the controls share; then, for each kind of control, what it
 // paints in them, under the names of its colour settings.
-namespace look {
+namespace flat::look {
 
 inline constexpr QRgb Black = 0x000000;
 inline constexpr QRgb White = 0xFFFFFF;
@@ -30,7 +30,9 @@ inline constexpr QRgb Color = PanelGrey;
 // The dial button (FlatSpeedButton).
 namespace speedButton {
 inline constexpr QRgb Color = PanelGrey;
-inline constexpr QRgb ColorFocused = 0x9F9F9F; // under the pointer
+// The face under the pointer (the button takes no focus): its ColorFocused
+// setting, named for what it shows.
+inline constexpr QRgb ColorHot = 0x9F9F9F;
 inline constexpr QRgb ColorDown = 0x646464;
 inline constexpr QRgb ColorBorder = 0x7E7E7E;
 inline constexpr QRgb ColorHighLight = White;
@@ -77,4 +79,4 @@ inline constexpr QRgb ColorArrowEngraved = 0x666666;
 inline constexpr QRgb ColorArrowEngravedLight = White;
 } // namespace listBox
 
-} // namespace look
+} // namespace flat::look

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWindow>
 
+namespace flat {
+
 namespace {
 
 // One line of the list. Its text and state are read from the list when asked,
@@ -98,7 +100,7 @@ QAccessibleInterface *flatWidgetFactory(const QString &className, QObject *objec
 
 } // namespace
 
-void flat::installAccessibleFactory()
+void installAccessibleFactory()
 {
     static const bool installed = [] {
         QAccessible::installFactory(flatWidgetFactory);
@@ -238,3 +240,5 @@ void FlatListBoxAccessible::topRowChanged(int top)
     }
     shownTop = top;
 }
+
+} // namespace flat

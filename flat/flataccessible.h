@@ -8,6 +8,8 @@
 
 class FlatListBox;
 
+namespace flat {
+
 // What screen readers see of a FlatListBox: a list with one list item per
 // line, told about lines that come and go, the selection and scrolling.
 // The other flat widgets derive from Qt's stock ones and keep Qt's own
@@ -45,3 +47,5 @@ private:
     int shownTop = 0;
     QList<QMetaObject::Connection> connections;
 };
+
+} // namespace flat

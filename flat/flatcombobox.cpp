@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QProxyStyle>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -28,6 +29,22 @@ public:
     }
 };
 
+// QComboBox puts its editor where its style places the edit field: this
+// style places it where the box draws the field (FlatComboBox::editRect).
+class EditFieldStyle final : public QProxyStyle
+{
+public:
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl sub,
+                         const QWidget *widget) const override
+    {
+        if (control == CC_ComboBox && sub == SC_ComboBoxEditField) {
+            if (const auto *box = qobject_cast<const FlatComboBox *>(widget))
+                return box->editRect();
+        }
+        return QProxyStyle::subControlRect(control, option, sub, widget);
+    }
+};
+
 // The box paints the field; the editor only its text.
 void clearEditorBase(QLineEdit *edit)
 {
@@ -43,6 +60,11 @@ void clearEditorBase(QLineEdit *edit)
 FlatComboBox::FlatComboBox(QWidget *parent)
     : QComboBox(parent)
 {
+    // The application's style, the edit field placed as above; the box's
+    // own, gone with it.
+    auto *fieldStyle = new EditFieldStyle;
+    fieldStyle->setParent(this);
+    setStyle(fieldStyle);
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     // Typed text stays as typed: no entry is completed into it.
@@ -70,7 +92,7 @@ FlatComboBox::FlatComboBox(QWidget *parent)
     // The text and the open list, both on the fixed field colour.
     flat::useFixedTextColours(this);
     QPalette list = view()->palette();
-    list.setColor(QPalette::Base, QColor(look::comboBox::Color));
+    list.setColor(QPalette::Base, QColor(flat::look::comboBox::Color));
     view()->setPalette(list);
 }
 
@@ -107,18 +129,9 @@ QRect FlatComboBox::editRect() const
     return QRect(2, 2, width() - ButtonWidth - 3, height() - 4);
 }
 
-void FlatComboBox::placeEditor()
-{
-    if (lineEdit() && lineEdit()->geometry() != editRect())
-        lineEdit()->setGeometry(editRect());
-}
-
 bool FlatComboBox::eventFilter(QObject *watched, QEvent *event)
 {
-    // QComboBox places its editor where the style would; keep it ours.
-    if (watched == lineEdit() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        placeEditor();
-    // ... and hands it its own palette whenever that changes.
+    // QComboBox hands its editor its own palette whenever that changes.
     if (watched == lineEdit() && event->type() == QEvent::PaletteChange)
         clearEditorBase(lineEdit());
     // The release of the click that opened the list, away from its entries,
@@ -192,12 +205,12 @@ void FlatComboBox::mousePressEvent(QMouseEvent *event)
 void FlatComboBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setPen(QColor(look::comboBox::ColorBorder));
-    p.setBrush(QColor(look::comboBox::Color));
+    p.setPen(QColor(flat::look::comboBox::ColorBorder));
+    p.setBrush(QColor(flat::look::comboBox::Color));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 
     const QRect button = buttonRect();
-    p.setBrush(QColor(look::comboBox::ColorArrowBackground));
+    p.setBrush(QColor(flat::look::comboBox::ColorArrowBackground));
     p.drawRect(button.adjusted(0, 0, -1, -1));
 
     // A small triangle, pointing up while the list is open.
@@ -205,7 +218,7 @@ void FlatComboBox::paintEvent(QPaintEvent *)
     const int dir = isPopupOpen() ? -1 : 1;
     const QPolygon arrow{QPoint(c.x() - 2, c.y() - dir), QPoint(c.x() + 2, c.y() - dir),
                          QPoint(c.x(), c.y() + dir)};
-    p.setPen(QColor(look::comboBox::ColorArrow));
-    p.setBrush(QColor(look::comboBox::ColorArrow));
+    p.setPen(QColor(flat::look::comboBox::ColorArrow));
+    p.setBrush(QColor(flat::look::comboBox::ColorArrow));
     p.drawPolygon(arrow);
 }

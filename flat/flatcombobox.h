@@ -39,7 +39,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void placeEditor();
     // The key, pressed in the open list, that moves the selection: the entry
     // it selects is taken at once. False for other keys.
     bool moveInOpenList(const QKeyEvent &key);

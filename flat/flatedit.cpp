@@ -41,8 +41,8 @@ void FlatEdit::paintEvent(QPaintEvent *event)
 {
     {
         QPainter p(this);
-        p.setPen(QColor(look::edit::ColorBorder));
-        p.setBrush(QColor(isLit() ? look::edit::ColorFocused : look::edit::ColorFlat));
+        p.setPen(QColor(flat::look::edit::ColorBorder));
+        p.setBrush(QColor(isLit() ? flat::look::edit::ColorFocused : flat::look::edit::ColorFlat));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
     QLineEdit::paintEvent(event);

@@ -301,7 +301,7 @@ void FlatListBox::wheelEvent(QWheelEvent *event)
 
 void FlatListBox::paintEvent(QPaintEvent *)
 {
-    namespace colour = look::listBox;
+    namespace colour = flat::look::listBox;
     QPainter p(this);
     p.setPen(QColor(colour::ColorBorder));
     p.setBrush(QColor(colour::ColorItemsRect));

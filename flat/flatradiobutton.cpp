@@ -147,7 +147,7 @@ void FlatRadioButton::changeEvent(QEvent *event)
 void FlatRadioButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    namespace colour = look::radioButton;
+    namespace colour = flat::look::radioButton;
     p.fillRect(rect(), QColor(colour::Color));
 
     QColor circle(colour::Color);

@@ -47,7 +47,7 @@ void FlatSpeedButton::changeEvent(QEvent *event)
 
 void FlatSpeedButton::paintEvent(QPaintEvent *)
 {
-    namespace colour = look::speedButton;
+    namespace colour = flat::look::speedButton;
     QPainter p(this);
     const bool pressed = isDown();
 
@@ -55,7 +55,7 @@ void FlatSpeedButton::paintEvent(QPaintEvent *)
         p.fillRect(rect(), QColor(colour::ColorDown));
         flat::drawBevel(p, rect(), QColor(colour::ColorShadow), QColor(colour::ColorHighLight));
     } else if (flat::isHot(*this)) {
-        p.fillRect(rect(), QColor(colour::ColorFocused));
+        p.fillRect(rect(), QColor(colour::ColorHot));
         flat::drawBevel(p, rect(), QColor(colour::ColorHighLight), QColor(colour::ColorShadow));
     } else {
         p.fillRect(rect(), QColor(colour::Color));

@@ -5,15 +5,16 @@
 
 #include <QImageReader>
 
-namespace artwork {
+namespace principal::artwork {
 
 namespace {
 
-// The pictures are built in as their pixels, in the form that pixmaps keep,
+// A built-in picture's pixels as an image over them, no copy made. The
+// pictures are built in as their pixels, in the form that pixmaps keep,
 // so that a pixmap shows them where they lie: an image reader would first
 // read the metadata of every image format plugin installed, then decode onto
 // the heap.
-QImage png(const QString &resource)
+QImage builtInImage(const QString &resource)
 {
     const QByteArray path = resource.toUtf8();
     for (std::size_t i = 0; i < BuiltInPictureCount; ++i) {
@@ -35,7 +36,7 @@ QImage png(const QString &resource)
 QPixmap picture(const QString &name, qreal devicePixelRatio, QImage (*prepare)(const QImage &) = nullptr)
 {
     const bool fine = devicePixelRatio > 1;
-    const QImage image = png(QStringLiteral(":/resources/%1%2.png").arg(name, fine ? QStringLiteral("@2x") : QString()));
+    const QImage image = builtInImage(QStringLiteral(":/resources/%1%2.png").arg(name, fine ? QStringLiteral("@2x") : QString()));
     QPixmap pixmap = QPixmap::fromImage(prepare ? prepare(image) : image);
     pixmap.setDevicePixelRatio(fine ? 2 : 1);
     return pixmap;
@@ -96,8 +97,8 @@ QIcon mainIcon()
 {
     QIcon icon;
     for (int size : {32, 64, 128})
-        icon.addPixmap(QPixmap::fromImage(png(QStringLiteral(":/resources/kuvora-%1.png").arg(size))));
+        icon.addPixmap(QPixmap::fromImage(builtInImage(QStringLiteral(":/resources/kuvora-%1.png").arg(size))));
     return icon;
 }
 
-} // namespace artwork
+} // namespace principal::artwork

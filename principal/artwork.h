@@ -6,7 +6,7 @@
 #include <QPixmap>
 
 // The pictures built into the program (drawn by tools/drawartwork.cpp).
-namespace artwork {
+namespace principal::artwork {
 
 // Each picture comes drawn for two densities: name.png and, with twice the
 // pixels, name@2x.png. A screen whose device pixel ratio is above 1 gets the
@@ -30,4 +30,4 @@ QIcon mainIcon();
 // A glyph's transparent colour is the colour of its bottom-left pixel.
 QImage withTransparentColour(const QImage &glyph);
 
-} // namespace artwork
+} // namespace principal::artwork

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
-namespace artwork {
+namespace principal::artwork {
 
 // A picture built into the program as its pixels (made from the PNG of the
 // same resource path by tools/rawpictures.cpp at build time): 0xAARRGGBB,
@@ -22,4 +22,4 @@ struct BuiltInPicture
 extern const BuiltInPicture BuiltInPictures[];
 extern const std::size_t BuiltInPictureCount;
 
-} // namespace artwork
+} // namespace principal::artwork

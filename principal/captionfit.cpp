@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 
+namespace principal {
+
 void fitCaptionToWidth(QLabel &label)
 {
     const int needed = label.fontMetrics().horizontalAdvance(label.text());
@@ -23,3 +25,5 @@ void fitCaptionToWidth(QLabel &label)
     }
     label.setFont(font);
 }
+
+} // namespace principal

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace principal {
+
 void centreOnScreen(QWidget &window)
 {
     const QScreen *screen = window.screen();
@@ -14,6 +16,8 @@ void centreOnScreen(QWidget &window)
     // centred, its title bar included; before, there is only the window.
     const QWindow *handle = window.windowHandle();
     const QMargins frame = handle && window.isVisible() ? handle->frameMargins() : QMargins();
+    // Not QStyle::alignedRect: it halves the two sizes apart (W/2 - w/2),
+    // one pixel right of (W - w) div 2 for an odd width on an even screen.
     const QRect area = screen->geometry();
     const QSize outer = window.size().grownBy(frame);
     const QPoint corner(area.x() + (area.width() - outer.width()) / 2,
@@ -23,3 +27,5 @@ void centreOnScreen(QWidget &window)
     else
         window.windowHandle()->setFramePosition(corner);
 }
+
+} // namespace principal

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace principal {
+
 ClickFocus::ClickFocus(QWidget &window, QList<QWidget *> leftClickOnly)
     : window(window)
     , leftClickOnly(std::move(leftClickOnly))
@@ -50,3 +52,5 @@ void ClickFocus::holdFocusFor(const QMouseEvent &press)
         return;
     }
 }
+
+} // namespace principal

@@ -9,6 +9,8 @@
 class QMouseEvent;
 class QWidget;
 
+namespace principal {
+
 // Only a left click gives the focus to the radio buttons and the status list.
 // Qt gives a control the focus for a press of any button: for the press of
 // another button the control's click focus is held back, and given back once
@@ -36,3 +38,5 @@ private:
     QPointer<QWindow> watched;
     bool watching = false;
 };
+
+} // namespace principal

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace principal {
+
 DragBand::DragBand(QWidget &window, const QWidget &closeButton)
     : window(window)
     , closeButton(closeButton)
@@ -58,3 +60,5 @@ bool DragBand::release(const QMouseEvent &event)
     offset.reset();
     return true;
 }
+
+} // namespace principal

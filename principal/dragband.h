@@ -10,6 +10,8 @@
 class QMouseEvent;
 class QWidget;
 
+namespace principal {
+
 // The window's top rows, which stand in for the title bar it does not have:
 // a left press there moves the window, except where the pointer reaches the
 // close button.
@@ -41,3 +43,5 @@ private:
     // (no window manager to move it).
     std::optional<QPoint> offset;
 };
+
+} // namespace principal

@@ -7,6 +7,8 @@
 
 #include <xcb/xcb.h>
 
+namespace principal {
+
 namespace {
 
 // Longer than any desktop's delay before a held key starts repeating: a
@@ -97,3 +99,5 @@ void HeldKey::readNativePress(quint32 code, quint64 time)
     if (nativePresses.size() > RememberedPresses)
         nativePresses.pop_front();
 }
+
+} // namespace principal

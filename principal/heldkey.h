@@ -10,6 +10,8 @@
 
 class QKeyEvent;
 
+namespace principal {
+
 // One press of a key, from the key-down that something was done for to the
 // key's real release. While the key stays down the window system repeats it:
 // on X as further presses, each with a release of the same time just before
@@ -60,3 +62,5 @@ private:
     };
     std::deque<NativePress> nativePresses;
 };
+
+} // namespace principal

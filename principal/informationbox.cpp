@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QWindow>
 
+namespace principal {
+
 namespace {
 
 const QString Caption = QStringLiteral("Informação");
@@ -86,3 +88,5 @@ void InformationBox::showEvent(QShowEvent *event)
     if (QWindow *handle = windowHandle())
         handle->installEventFilter(this);
 }
+
+} // namespace principal

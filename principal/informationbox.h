@@ -3,8 +3,11 @@
 
 #include <QMessageBox>
 
-class HeldKey;
 class QScreen;
+
+namespace principal {
+
+class HeldKey;
 
 // The modal information box of the dial's prompt and of the About text:
 // caption "Informação", the information icon, the text as plain text and one
@@ -41,3 +44,5 @@ private:
     // Centred again by its frame, once the window manager has framed it.
     bool centredByFrame = false;
 };
+
+} // namespace principal

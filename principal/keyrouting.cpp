@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 
+namespace principal {
+
 KeyRouting::KeyRouting(QWidget &window, Form &form, const Controls &controls, PictureMenu &pictureMenu)
     : window(window)
     , form(form)
@@ -116,3 +118,5 @@ bool KeyRouting::isDialAccessKey(const QKeyEvent &key) const
     return mods == Qt::AltModifier
         && QKeySequence(key.key() | Qt::AltModifier) == QKeySequence::mnemonic(controls.Discar.text());
 }
+
+} // namespace principal

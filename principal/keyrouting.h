@@ -7,10 +7,13 @@
 #include <QObject>
 
 class FlatComboBox;
-class PictureMenu;
 class QAbstractButton;
 class QKeyEvent;
 class QWidget;
+
+namespace principal {
+
+class PictureMenu;
 
 // Which key does what in the window, wherever the focus is:
 //
@@ -85,3 +88,5 @@ private:
     PictureMenu &pictureMenu;
     HeldKey held;
 };
+
+} // namespace principal

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QWidget>
 
+namespace principal {
+
 // Whether a modal box other than the window itself is up. Qt keeps input away
 // from a window that such a box blocks, but events sent straight to its
 // controls, or synthesised, get round that: the window's handlers ask here.
@@ -12,3 +14,5 @@ inline bool blockedByModal(const QWidget &window)
     const QWidget *modal = QApplication::activeModalWidget();
     return modal && modal != &window;
 }
+
+} // namespace principal

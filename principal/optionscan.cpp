@@ -3,6 +3,8 @@
 
 #include "principal/teluri.h"
 
+namespace principal {
+
 QStringList argumentList(const QStringList &arguments)
 {
     QStringList list;
@@ -89,3 +91,5 @@ StartValues startValues(const StartOptions &options)
     values.autoDial = options.autoDial;
     return values;
 }
+
+} // namespace principal

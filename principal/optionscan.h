@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace principal {
+
 // What the command line presets in the window. Each field is set only when
 // an option asked for it; a later option replaces what an earlier one set.
 struct StartOptions
@@ -74,3 +76,5 @@ struct StartValues
 };
 
 StartValues startValues(const StartOptions &options);
+
+} // namespace principal

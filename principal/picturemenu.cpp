@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QWidget>
 
+namespace principal {
+
 PictureMenu::PictureMenu(QWidget &picture, QMenu &menu, QAction &entry)
     : picture(picture)
     , menu(menu)
@@ -26,3 +28,5 @@ void PictureMenu::openFromKeyboard()
     menu.popup(picture.mapToGlobal(QPoint(picture.width() / 2, picture.height() / 2)));
     menu.setActiveAction(&entry);
 }
+
+} // namespace principal

@@ -7,6 +7,8 @@ class QAction;
 class QMenu;
 class QWidget;
 
+namespace principal {
+
 // The background picture's menu, with its one entry, the About box. The
 // picture offers it only while it is attached: the pointer over the picture
 // attaches it, the pointer over the number field or a change of port by the
@@ -35,3 +37,5 @@ private:
     QAction &entry;
     bool attached = false;
 };
+
+} // namespace principal

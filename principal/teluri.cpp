@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QStringDecoder>
 
+namespace principal {
+
 namespace {
 
 constexpr QStringView Scheme = u"tel:";
@@ -135,3 +137,5 @@ std::optional<QString> telephoneNumberFromUri(QStringView uri)
         return std::nullopt;
     return number;
 }
+
+} // namespace principal

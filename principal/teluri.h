@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace principal {
+
 // Whether text begins with the scheme "tel:", in any letter case.
 bool hasTelScheme(QStringView text);
 
@@ -25,3 +27,5 @@ bool hasTelScheme(QStringView text);
 // escape, invalid UTF-8 or any control character once decoded makes the
 // whole link invalid.
 std::optional<QString> telephoneNumberFromUri(QStringView uri);
+
+} // namespace principal

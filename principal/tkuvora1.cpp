@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+using namespace principal;
+
 namespace {
 
 // The number field is as tall as a line of the face actually chosen plus its
@@ -102,7 +104,7 @@ Tkuvora1::Tkuvora1(const StartValues &values, QWidget *parent)
     setFixedSize(WindowSize);
 
     QPalette panel = palette();
-    panel.setColor(QPalette::Window, QColor(look::window::Color));
+    panel.setColor(QPalette::Window, QColor(flat::look::window::Color));
     setPalette(panel);
     setAutoFillBackground(true);
 

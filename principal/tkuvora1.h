@@ -11,21 +11,24 @@
 #include <memory>
 #include <optional>
 
-class ClickFocus;
 class CloseButton;
-class DragBand;
 class FlatComboBox;
 class FlatEdit;
 class FlatListBox;
 class FlatRadioButton;
 class FlatSpeedButton;
-class PictureMenu;
 class QAction;
 class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMouseEvent;
+
+namespace principal {
+class ClickFocus;
+class DragBand;
+class PictureMenu;
 class WindowDialView;
+} // namespace principal
 
 // The dialler's one window. Its controls come from the form layout and are
 // members under their own names (telefone, porta, Tom, Pulso, Status, ...);
@@ -33,7 +36,7 @@ class WindowDialView;
 // the drag band (DragBand), where each key goes (KeyRouting), the picture's
 // menu (PictureMenu), which clicks give the focus (ClickFocus) and the dial
 // as the window shows it (WindowDialView).
-class Tkuvora1 final : public QWidget, private KeyRouting::Form
+class Tkuvora1 final : public QWidget, private principal::KeyRouting::Form
 {
     Q_OBJECT
 public:
@@ -41,7 +44,7 @@ public:
 
     // values: what the command line, scanned once at start-up, gives the
     // controls; by default the values they start with when it gives nothing.
-    explicit Tkuvora1(const StartValues &values = {}, QWidget *parent = nullptr);
+    explicit Tkuvora1(const principal::StartValues &values = {}, QWidget *parent = nullptr);
     ~Tkuvora1() override;
 
     // Whether a point of a window of the given size lies in its drag band
@@ -80,10 +83,10 @@ protected:
 
 private:
     void FormWindowStyle();
-    void FormCreate(const StartValues &values);
+    void FormCreate(const principal::StartValues &values);
     void FormShow();
 
-    // KeyRouting::Form
+    // principal::KeyRouting::Form
     bool FormKeyDown(const QKeyEvent &key) override;
     bool telefoneKeyPress(const QKeyEvent &key) override;
     bool isFormKey(const QKeyEvent &key) const override;
@@ -108,11 +111,11 @@ private:
     QMenu *PopupMenu1;
     QAction *Sobre1;
 
-    std::unique_ptr<DragBand> dragBand;
-    std::unique_ptr<PictureMenu> pictureMenu;
-    std::unique_ptr<KeyRouting> keys;
-    std::unique_ptr<ClickFocus> clickFocus;
-    std::unique_ptr<WindowDialView> dialView;
+    std::unique_ptr<principal::DragBand> dragBand;
+    std::unique_ptr<principal::PictureMenu> pictureMenu;
+    std::unique_ptr<principal::KeyRouting> keys;
+    std::unique_ptr<principal::ClickFocus> clickFocus;
+    std::unique_ptr<principal::WindowDialView> dialView;
 
     std::optional<dial::StartedDial> startedDial;
     bool shownOnce = false;

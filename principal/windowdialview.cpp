@@ -5,6 +5,8 @@
 #include "flat/flatlistbox.h"
 #include "principal/informationbox.h"
 
+namespace principal {
+
 WindowDialView::WindowDialView(QWidget &window, FlatListBox &status, HeldKey &heldKey)
     : window(window)
     , status(status)
@@ -60,3 +62,5 @@ void WindowDialView::portStalled(const QByteArray &device)
 {
     dial::printStall(device);
 }
+
+} // namespace principal

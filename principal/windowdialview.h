@@ -4,8 +4,11 @@
 #include "dial/dialprocedure.h"
 
 class FlatListBox;
-class HeldKey;
 class QWidget;
+
+namespace principal {
+
+class HeldKey;
 
 // A dial as the window shows it: its lines in the status list, its prompt in
 // the window's information box, and why a port did not open, on the failure
@@ -34,3 +37,5 @@ private:
     FlatListBox &status;
     HeldKey &heldKey;
 };
+
+} // namespace principal

@@ -22,6 +22,8 @@
 
 #include <memory>
 
+using namespace principal;
+
 namespace {
 
 // Events about list items, as "Event row name", and the list they belong to.
@@ -341,7 +343,7 @@ void TestAccessibility::listItems()
     list->activateWindow();
     QTRY_VERIFY(list->isActiveWindow());
     QAccessibleInterface *iface = accessible(list.get());
-    QVERIFY(dynamic_cast<FlatListBoxAccessible *>(iface));
+    QVERIFY(dynamic_cast<flat::FlatListBoxAccessible *>(iface));
     QCOMPARE(iface->role(), QAccessible::List);
     QCOMPARE(childNames(iface), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
                                              QStringLiteral("d"), QStringLiteral("e")}));

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+using namespace principal;
+
 namespace {
 
 const QString Background = QStringLiteral(":/resources/background.png");

@@ -378,7 +378,7 @@ void TestDial::failedOpen()
     QCOMPARE(view.status, QStringList({dial::TextOpenFailed, dial::TextNotDialled}));
     QVERIFY(view.prompts.isEmpty());
     QCOMPARE(view.openFailures.size(), 1);
-    QCOMPARE(view.openFailures.front().why.error, error);
+    QCOMPARE(view.openFailures.front().why.kind, error);
     QCOMPARE(view.openFailures.front().why.refusal, refusal);
     QCOMPARE(openDescriptorCount(), descriptors);
 
@@ -683,10 +683,10 @@ void TestDial::secondReleaseWaitsForTheFirst()
     while (!firstStarted.load())
         std::this_thread::yield();
     // Each of the two releases, as the second caller.
-    std::thread second([] { dial::releaseHeldPort(); });
+    std::thread second([] { dial::giveBackHeldPort(); });
     second.join();
     const bool givenBack = portGivenBack(pty.slaveFd(), before);
-    dial::releaseHeldPort();
+    dial::giveBackHeldPort();
     QVERIFY(portGivenBack(pty.slaveFd(), before));
     first.join();
     QVERIFY(givenBack);

@@ -85,6 +85,8 @@ private Q_SLOTS:
     void comboIndexOutOfRangeEmptiesText();
     void comboListShowsEveryEntry_data();
     void comboListShowsEveryEntry();
+    void comboEditorFillsTheField_data();
+    void comboEditorFillsTheField();
 
     void listScrolling_data();
     void listScrolling();
@@ -397,6 +399,51 @@ void TestFlatWidgets::comboListShowsEveryEntry()
     // Below the box, at most sharing its bottom outline, never over the text.
     QVERIFY(view->window()->geometry().top() >= porta->mapToGlobal(QPoint(0, porta->height() - 1)).y());
     porta->hidePopup();
+}
+
+enum class ComboChange { None, Resized, FontChanged, EntryPicked, LayoutDirection };
+
+void TestFlatWidgets::comboEditorFillsTheField_data()
+{
+    QTest::addColumn<ComboChange>("change");
+    QTest::newRow("as laid out") << ComboChange::None;
+    QTest::newRow("resized") << ComboChange::Resized;
+    QTest::newRow("font changed") << ComboChange::FontChanged;
+    QTest::newRow("entry picked") << ComboChange::EntryPicked;
+    QTest::newRow("right to left") << ComboChange::LayoutDirection;
+}
+
+void TestFlatWidgets::comboEditorFillsTheField()
+{
+    QFETCH(ComboChange, change);
+
+    FlatComboBox *porta = panel->porta;
+    switch (change) {
+    case ComboChange::None:
+        break;
+    case ComboChange::Resized:
+        porta->resize(porta->width() + 31, porta->height() + 3);
+        break;
+    case ComboChange::FontChanged: {
+        QFont font = porta->font();
+        font.setPointSize(font.pointSize() + 3);
+        porta->setFont(font);
+        break;
+    }
+    case ComboChange::EntryPicked:
+        porta->setCurrentIndex(porta->count() - 1);
+        break;
+    case ComboChange::LayoutDirection:
+        porta->setLayoutDirection(Qt::RightToLeft);
+        break;
+    }
+    QCoreApplication::processEvents();
+
+    // Inside the outline and the inner frame, up to the arrow's button: the
+    // text has the whole field the box draws.
+    const QRect editor = porta->lineEdit()->geometry();
+    QCOMPARE(editor, porta->editRect());
+    QCOMPARE(editor, QRect(2, 2, porta->width() - FlatComboBox::ButtonWidth - 3, porta->height() - 4));
 }
 
 enum class ListAction { TopStrip, BottomStrip, KeyUp, KeyDown, WheelUp, WheelDown, WheelHalfStepsDown };

@@ -10,6 +10,8 @@
 
 #include <xcb/xcb.h>
 
+using namespace principal;
+
 class TestHeldKey : public QObject
 {
     Q_OBJECT

@@ -307,7 +307,7 @@ void TestModemLine::judgement()
     FakeProc procfs(proc, devMajor, devMinor);
     QVERIFY(procfs.isValid());
     const dial::OpenFailure why = dial::judgeModemLine(nodeStat(kind, devMajor, devMinor), sysfs.root(), procfs.root());
-    QCOMPARE(why.error, error);
+    QCOMPARE(why.kind, error);
     QCOMPARE(why.refusal, refusal);
 }
 
@@ -319,16 +319,16 @@ void TestModemLine::pseudoTerminals()
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     struct stat st{};
     QCOMPARE(::stat(QFile::encodeName(pty.slavePath()).constData(), &st), 0);
-    QCOMPARE(dial::judgeModemLine(st).error, OpenError::None);
+    QCOMPARE(dial::judgeModemLine(st).kind, OpenError::None);
 
     {
         SessionOnTerminal shell(pty.slavePath());
         QVERIFY(shell.isValid());
         const dial::OpenFailure why = dial::judgeModemLine(st);
-        QCOMPARE(why.error, OpenError::NotAModemLine);
+        QCOMPARE(why.kind, OpenError::NotAModemLine);
         QCOMPARE(why.refusal, Refusal::SessionTerminal);
     }
-    QCOMPARE(dial::judgeModemLine(st).error, OpenError::None);
+    QCOMPARE(dial::judgeModemLine(st).kind, OpenError::None);
 }
 
 // In a devpts instance of its own (a container's /dev/pts), a pseudo-terminal
@@ -372,7 +372,7 @@ void TestModemLine::otherDevptsInstance()
             ::_exit(OtherNumber);
         if (dial::judgeModemLine(hostSt).refusal != Refusal::SessionTerminal)
             ::_exit(HostAccepted);
-        ::_exit(dial::judgeModemLine(st).error == OpenError::None ? Accepted : Refused);
+        ::_exit(dial::judgeModemLine(st).kind == OpenError::None ? Accepted : Refused);
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
@@ -388,7 +388,7 @@ void TestModemLine::withoutSysfs()
     QTemporaryDir empty;
     QVERIFY(empty.isValid());
     const dial::OpenFailure why = dial::judgeModemLine(nodeStat(Kind::Character, 4, 64), QFile::encodeName(empty.path()));
-    QCOMPARE(why.error, OpenError::NotAModemLine);
+    QCOMPARE(why.kind, OpenError::NotAModemLine);
     QCOMPARE(why.refusal, Refusal::Unvouched);
 }
 
@@ -416,12 +416,12 @@ void TestModemLine::generatedJudgements()
         const dial::OpenFailure why = dial::judgeModemLine(nodeStat(kind, devMajor, devMinor), sysfs.root());
         const QString what = QStringLiteral("kind %1, %2:%3, sysfs %4")
                                  .arg(int(kind)).arg(devMajor).arg(devMinor).arg(int(shownFor.value(number)));
-        const bool accepted = why.error == OpenError::None;
+        const bool accepted = why.kind == OpenError::None;
         const bool fixedRefusal = (devMajor == 4 && devMinor < 64) || (devMajor == 5 && devMinor < 3);
         QVERIFY2(!accepted || kind == Kind::Character, qPrintable(what));
         QVERIFY2(!accepted || shownFor.value(number) == Sysfs::SerialLine, qPrintable(what));
         QVERIFY2(!accepted || !fixedRefusal, qPrintable(what));
-        QVERIFY2(accepted || why.error == OpenError::NotATerminal || why.refusal != Refusal::None, qPrintable(what));
+        QVERIFY2(accepted || why.kind == OpenError::NotATerminal || why.refusal != Refusal::None, qPrintable(what));
         if (kind == Kind::Character && shownFor.value(number) == Sysfs::SerialLine && !fixedRefusal)
             QVERIFY2(accepted, qPrintable(what));
     }

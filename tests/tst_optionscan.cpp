@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+using namespace principal;
+
 class TestOptionScan : public QObject
 {
     Q_OBJECT

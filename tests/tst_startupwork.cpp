@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTest>
 
+using namespace principal;
+
 class TestStartupWork final : public QObject
 {
     Q_OBJECT

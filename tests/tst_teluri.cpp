@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace principal;
+
 class TestTelUri : public QObject
 {
     Q_OBJECT

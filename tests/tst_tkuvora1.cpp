@@ -13,6 +13,8 @@
 #include <QWindow>
 #include <QTest>
 
+using namespace principal;
+
 class TestTkuvora1 : public QObject
 {
     Q_OBJECT

@@ -32,9 +32,9 @@
 namespace {
 
 // The greys that the controls share with the picture.
-using look::Black;
-using look::FrameGrey;
-using look::PanelGrey;
+using flat::look::Black;
+using flat::look::FrameGrey;
+using flat::look::PanelGrey;
 
 constexpr QRgb FrameLight = 0xE1E1E1;
 constexpr QRgb TitleLight = 0xDEDEDE;

@@ -22,7 +22,7 @@ int main(int argc, char **argv)
     QByteArray out;
     out += "// Made by kuvora-rawpictures from the PNG pictures; not to be edited.\n"
            "#include \"principal/builtinpictures.h\"\n\n"
-           "namespace artwork {\n\nnamespace {\n\n";
+           "namespace principal::artwork {\n\nnamespace {\n\n";
     QByteArray table;
     for (int i = 2; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
@@ -57,7 +57,7 @@ int main(int argc, char **argv)
     }
     out += "} // namespace\n\nconst BuiltInPicture BuiltInPictures[] = {\n" + table
            + "};\n\nconst std::size_t BuiltInPictureCount = std::size(BuiltInPictures);\n\n"
-             "} // namespace artwork\n";
+             "} // namespace principal::artwork\n";
 
     QFile output(QString::fromLocal8Bit(argv[1]));
     if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate) || output.write(out) != out.size()

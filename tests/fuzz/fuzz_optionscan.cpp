@@ -4,6 +4,8 @@
 
 #include "principal/optionscan.h"
 
+using namespace principal;
+
 namespace {
 
 bool anyStartsWith(const QStringList &arguments, QStringView start, Qt::CaseSensitivity cs = Qt::CaseSensitive)

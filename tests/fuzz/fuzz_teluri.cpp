@@ -4,6 +4,8 @@
 
 #include "principal/teluri.h"
 
+using namespace principal;
+
 namespace {
 
 bool allowedInNumber(QChar c)

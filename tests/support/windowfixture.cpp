@@ -9,8 +9,8 @@ FormOnly::FormOnly()
     Ui::Tkuvora1 ui;
     ui.setupUi(this);
     // The start values with no option given, as the window's creation puts them in.
-    const StartValues start;
-    ui.porta->addItems(PortEntries);
+    const principal::StartValues start;
+    ui.porta->addItems(principal::PortEntries);
     ui.porta->setCurrentIndex(start.portIndex);
     (start.tone ? ui.Tom : ui.Pulso)->setChecked(true);
 }

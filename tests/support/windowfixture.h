@@ -35,7 +35,7 @@ public:
     WindowFixture() = default;
     // The window as a start with these arguments makes it.
     explicit WindowFixture(const QStringList &arguments)
-        : w(startValues(scanOptions(arguments)))
+        : w(principal::startValues(principal::scanOptions(arguments)))
     {
     }
 
