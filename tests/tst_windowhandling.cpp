@@ -613,7 +613,7 @@ void TestWindowHandling::aboutBox()
         // The window system places it a moment after it is shown: wait for a
         // place that stands centred, or the last one after a while.
         const QRect screen = box->screen()->geometry();
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             const QRect frame = box->frameGeometry();
             return frame.topLeft() == QPoint(screen.x() + (screen.width() - frame.width()) / 2,
                                              screen.y() + (screen.height() - frame.height()) / 2);
