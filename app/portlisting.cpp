@@ -1,10 +1,12 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/portlisting.h"
 
+#include "dial/comnumber.h"
 #include "dial/modemline.h"
 #include "dial/opendiagnostic.h"
 #include "dial/portmap.h"
 #include "dial/portname.h"
+#include "dial/printableline.h"
 #include "dial/serialport.h"
 #include "principal/optionscan.h"
 

@@ -9,9 +9,11 @@
 #include "dial/dialprocedure.h"
 #include "dial/portdiscovery.h"
 #include "dial/portmap.h"
+#include "flat/accessiblefactory.h"
 #include "principal/artwork.h"
 #include "principal/optionscan.h"
 #include "principal/tkuvora1.h"
+#include "principal/version.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -144,6 +146,8 @@ int run(int argc, char **argv)
     families.removeDuplicates();
     offerOnlyFacesOf(families, warmUp ? warmUp->takeFontConfiguration() : nullptr);
 
+    // What screen readers see of the flat widgets, before the first is made.
+    flat::installAccessibleFactory();
     Tkuvora1 kuvora1(start);
     if (earlyDial)
         kuvora1.takeOverDial(std::move(*earlyDial));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dial/dialcommand.h"
+#include "dial/dialrequest.h"
 #include "dial/openfailure.h"
 
 #include <QByteArray>
@@ -40,13 +41,6 @@ public:
     // stopped taking data (err 0) or the write failed with err. Told after
     // the status lines, once the port is closed.
     virtual void dialNotSent(const QByteArray &device, int err) = 0;
-};
-
-struct DialRequest
-{
-    QString portName;
-    QString number;
-    DialMode mode = DialMode::Tone;
 };
 
 // The time that the writes of one dial and the drain at its close may take

@@ -1,7 +1,8 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "dial/opendiagnostic.h"
 
-#include "dial/portname.h"
+#include "dial/comnumber.h"
+#include "dial/printableline.h"
 
 #include <QtGlobal>
 
@@ -151,15 +152,6 @@ QString systemErrorText(int err)
     if (const char *symbol = ::strerrorname_np(err))
         return QStringLiteral("erro do sistema %1 (número %2)").arg(QString::fromLatin1(symbol)).arg(err);
     return QStringLiteral("erro do sistema número %1").arg(err);
-}
-
-QString printableLine(QString text)
-{
-    for (QChar &c : text) {
-        if (c < u' ' || c == u'\x7f')
-            c = u'?';
-    }
-    return text;
 }
 
 QString openFailureReason(const OpenFailure &why)

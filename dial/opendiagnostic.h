@@ -8,10 +8,6 @@
 
 namespace dial {
 
-// text with its control characters shown as "?": a name from the command line
-// or a file may hold anything, and a diagnostic stays one line.
-QString printableLine(QString text);
-
 // The system's text for an error number, in Portuguese: the C library's
 // translations need a Portuguese locale that may not be installed, so the
 // program keeps its own for the errors its diagnostics can meet, and names

@@ -2,8 +2,9 @@
 #include "dial/portmap.h"
 
 #include "dial/filedescriptor.h"
+#include "dial/comnumber.h"
 #include "dial/opendiagnostic.h"
-#include "dial/portname.h"
+#include "dial/printableline.h"
 
 #include <QFile>
 #include <QStandardPaths>

@@ -3,20 +3,10 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringView>
-
-#include <optional>
 
 namespace dial {
 
 class PortMap;
-
-// n for a name "COMn" in any letter case, with n an ASCII decimal from 1 up
-// and no leading zero; nothing for any other name.
-std::optional<uint> comPortNumber(QStringView portName);
-
-// The device COMn opens when no port map names one: /dev/ttyS(n-1).
-QByteArray legacyComDevice(uint number);
 
 // The file that path names once the symbolic links of its last component are
 // followed (/dev/serial/by-id/... -> /dev/ttyACM0), for telling which names

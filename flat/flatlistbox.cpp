@@ -1,7 +1,6 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "flat/flatlistbox.h"
 
-#include "flat/accessiblefactory.h"
 #include "flat/colours.h"
 #include "flat/fixedtext.h"
 
@@ -35,7 +34,6 @@ constexpr int WheelStep = 120;
 FlatListBox::FlatListBox(QWidget *parent)
     : QWidget(parent)
 {
-    flat::installAccessibleFactory();
     setFocusPolicy(Qt::ClickFocus);
     flat::useFixedTextColours(this);
 }

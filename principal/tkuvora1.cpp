@@ -11,6 +11,7 @@
 #include "principal/informationbox.h"
 #include "principal/modalblock.h"
 #include "principal/picturemenu.h"
+#include "principal/version.h"
 #include "principal/windowdialview.h"
 #include "ui_tkuvora1.h"
 

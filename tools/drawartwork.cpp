@@ -63,7 +63,7 @@ constexpr std::array<QRgb, 5> BlockShades{BlockLight, BlockMid, BlockDark, Block
 class Canvas
 {
 public:
-    explicit Canvas(QImage &image, int scale = 1) : image(image), scale(scale) {}
+    explicit Canvas(QImage &image, int scale = 1) : scale(scale), image(image) {}
 
     void dot(int x, int y, QRgb c)
     {
