@@ -54,8 +54,11 @@ e2e_start_vmodem "$vmodem" --once
 e2e_spawn kuvora "$kuvora" "/p$vmodem_pty" /n 5551234 /a
 kuvora_pid=$e2e_pid
 prompt=$(e2e_wait_window '^Informa.*o$')
-xprop -id "$prompt" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = ' ||
-    fail "the auto-dial's prompt carries no icon"
+has_icon() { # window
+    xprop -id "$1" _NET_WM_ICON 2>/dev/null | grep -q '_NET_WM_ICON(CARDINAL) = '
+}
+# Its properties may follow its mapping by a moment.
+e2e_wait_until 30 "the auto-dial's prompt to carry an icon" has_icon "$prompt"
 prompt_icon=$(icon_of "$prompt")
 e2e_wait_until 30 "the auto-dial's prompt to stand in the middle, frame and all" frame_centred "$prompt"
 e2e_focus "$prompt"
