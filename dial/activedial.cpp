@@ -5,7 +5,9 @@
 #include "dial/portkeeper.h"
 
 #include <array>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 
@@ -102,42 +104,15 @@ void startKeeper(int fd)
     held.keeperLine = line[0];
 }
 
-long long nowMs()
+using Clock = std::chrono::steady_clock;
+
+int msLeft(Clock::time_point deadline)
 {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? int(std::min<long long>(left, INT_MAX)) : 0;
 }
 
-int msLeft(long long deadline)
-{
-    const long long left = deadline - nowMs();
-    return left > 0 ? int(left) : 0;
-}
-
-bool writeWithin(int fd, QByteArrayView bytes, long long deadline)
-{
-    const char *next = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, next, size_t(left));
-        if (written > 0) {
-            next += written;
-            left -= written;
-            continue;
-        }
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            return false;
-        pollfd waiter{fd, POLLOUT, 0};
-        if (::poll(&waiter, 1, msLeft(deadline)) <= 0 && msLeft(deadline) == 0)
-            return false;
-    }
-    return true;
-}
-
-void drainWithin(int fd, long long deadline)
+void drainWithin(int fd, Clock::time_point deadline)
 {
     int queued = 0;
     while (::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0 && msLeft(deadline) > 0) {
@@ -266,6 +241,32 @@ void giveBackHeldPort(unsigned ticket) noexcept
         giveBackLocked();
 }
 
+TimedWrite writeUntil(int fd, QByteArrayView bytes, Clock::time_point deadline) noexcept
+{
+    const char *next = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, size_t(left));
+        if (written > 0) {
+            next += written;
+            left -= written;
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            return {false, errno, false}; // EIO once the other end is gone
+        // The port takes no more for now (flow control, a full buffer).
+        pollfd waiter{fd, POLLOUT, 0};
+        const int ready = ::poll(&waiter, 1, msLeft(deadline));
+        if (ready < 0 && errno != EINTR)
+            return {false, errno, false};
+        if (ready == 0 || Clock::now() >= deadline)
+            return {false, 0, true};
+    }
+    return {true, 0, false};
+}
+
 void endHeldDial() noexcept
 {
     const std::lock_guard lock(portMutex);
@@ -274,9 +275,9 @@ void endHeldDial() noexcept
     // Rows after a dial command that went out whole; a dial that did not
     // reach the modem gets nothing more.
     if (held.rowsWritten >= 1 && !held.writeCut) {
-        const long long deadline = nowMs() + EndingBudgetMs;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(EndingBudgetMs);
         for (std::size_t row = std::size_t(held.rowsWritten) - 1; row < RowsAfterDial.size(); ++row) {
-            if (!writeWithin(held.fd, RowsAfterDial[row], deadline))
+            if (!writeUntil(held.fd, RowsAfterDial[row], deadline).whole)
                 break;
         }
         drainWithin(held.fd, deadline);

@@ -3,6 +3,9 @@
 
 #include <QByteArray>
 
+#include <QByteArrayView>
+
+#include <chrono>
 #include <mutex>
 #include <termios.h>
 
@@ -58,6 +61,19 @@ private:
     std::unique_lock<std::mutex> lock;
     int port = -1;
 };
+
+// How a timed write ended: whole, or cut by a failed write (err, its errno)
+// or by the deadline (stalled: the port took no more in time).
+struct TimedWrite
+{
+    bool whole = false;
+    int err = 0;
+    bool stalled = false;
+};
+
+// Writes all of bytes to a non-blocking fd, waiting while the port takes no
+// more (flow control, a full buffer), until deadline. Only system calls.
+TimedWrite writeUntil(int fd, QByteArrayView bytes, std::chrono::steady_clock::time_point deadline) noexcept;
 
 // The two changes undone on an open port, and what is still queued thrown
 // away: settings (when not null) put back, exclusive mode cleared (when set).

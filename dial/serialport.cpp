@@ -13,13 +13,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <thread>
 
 #include <fcntl.h>
 #include <grp.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -65,12 +63,6 @@ OpenError errorForErrno(int err)
     default:
         return OpenError::Other;
     }
-}
-
-int pollTimeout(Clock::time_point deadline)
-{
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    return int(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, INT_MAX));
 }
 
 QByteArray procDescriptor(int fd)
@@ -265,36 +257,13 @@ bool SerialPort::write(QByteArrayView bytes)
 bool SerialPort::writeTo(int fd, QByteArrayView bytes)
 {
     const auto start = Clock::now();
-    const auto deadline = start + budgetLeft();
     const auto account = qScopeGuard([&] { spent += Clock::now() - start; });
-    const char *next = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, next, size_t(left));
-        if (written > 0) {
-            next += written;
-            left -= written;
-            continue;
-        }
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-            writeErr = errno; // EIO once the other end is gone
-            return false;
-        }
-        // The port takes no more for now (flow control, a full buffer).
-        pollfd waiter{fd, POLLOUT, 0};
-        const int ready = ::poll(&waiter, 1, pollTimeout(deadline));
-        if (ready < 0 && errno != EINTR) {
-            writeErr = errno;
-            return false;
-        }
-        if (ready == 0 || Clock::now() >= deadline) {
-            stalled = true;
-            return false;
-        }
-    }
-    return true;
+    const TimedWrite result = writeUntil(fd, bytes, start + budgetLeft());
+    if (result.err != 0)
+        writeErr = result.err;
+    if (result.stalled)
+        stalled = true;
+    return result.whole;
 }
 
 bool SerialPort::drain()
