@@ -3,6 +3,7 @@
 
 #include "dial/directory.h"
 #include "dial/filedescriptor.h"
+#include "dial/procfiles.h"
 
 #include <QByteArrayList>
 #include <QByteArrayView>
@@ -29,55 +30,6 @@ constexpr unsigned LastPtySlaveMajor = 143;
 // The inode number of the initial pid namespace, fixed by the kernel
 // (PROC_PID_INIT_INO): every other pid namespace has another.
 constexpr ino_t InitialPidNamespace = 0xEFFFFFFCU;
-
-// A small file of /proc or sysfs, read whole (up to a bound).
-QByteArray readSmallFile(const QByteArray &path)
-{
-    FileDescriptor file(::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    QByteArray content;
-    if (!file)
-        return content;
-    std::array<char, 4096> buffer{};
-    constexpr qsizetype Bound = 1 << 20;
-    while (content.size() < Bound) {
-        const ssize_t size = ::read(file.get(), buffer.data(), buffer.size());
-        if (size < 0 && errno == EINTR)
-            continue;
-        if (size <= 0)
-            break;
-        content.append(buffer.data(), size);
-    }
-    return content;
-}
-
-// The lines of /proc/self/mountinfo, each split into its fields.
-QList<QByteArrayList> mounts(const QByteArray &proc)
-{
-    QList<QByteArrayList> lines;
-    for (const QByteArray &line : readSmallFile(proc + "/self/mountinfo").split('\n')) {
-        if (!line.isEmpty())
-            lines.append(line.split(' '));
-    }
-    return lines;
-}
-
-// A /proc that hides other users' processes cannot say whose terminal a
-// line is.
-bool procHidesProcesses(const QList<QByteArrayList> &mounted, const QByteArray &proc)
-{
-    for (const QByteArrayList &fields : mounted) {
-        if (fields.size() < 5 || fields.at(4) != proc)
-            continue;
-        for (const QByteArray &field : fields) {
-            for (const QByteArray &option : field.split(',')) {
-                if ((option.startsWith("hidepid=") && option != "hidepid=0" && option != "hidepid=off")
-                    || option == "subset=pid")
-                    return true;
-            }
-        }
-    }
-    return false;
-}
 
 // Whether dev is the device of a devpts file system mounted here: one
 // instance of the pseudo-terminals, whose numbers others repeat.
@@ -130,7 +82,7 @@ enum class Session { None, Found, CannotTell };
 // this process's /proc can tell.
 Session sessionOf(const struct stat &st, const QByteArray &proc)
 {
-    const QList<QByteArrayList> mounted = mounts(proc);
+    const QList<QByteArrayList> mounted = mountInfo(proc);
     if (procHidesProcesses(mounted, proc))
         return Session::CannotTell;
     // This process as /proc numbers it: a /proc of another pid namespace does not show it.

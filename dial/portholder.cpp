@@ -3,6 +3,7 @@
 
 #include "dial/directory.h"
 #include "dial/filedescriptor.h"
+#include "dial/procfiles.h"
 
 #include <array>
 #include <cerrno>
@@ -15,24 +16,6 @@
 namespace dial {
 
 namespace {
-
-QByteArray readSmallFile(const QByteArray &path, qsizetype bound)
-{
-    FileDescriptor file(::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    QByteArray content;
-    if (!file)
-        return content;
-    std::array<char, 4096> buffer{};
-    while (content.size() < bound) {
-        const ssize_t size = ::read(file.get(), buffer.data(), buffer.size());
-        if (size < 0 && errno == EINTR)
-            continue;
-        if (size <= 0)
-            break;
-        content.append(buffer.data(), size);
-    }
-    return content;
-}
 
 // Whether a descriptor of pid's satisfies wanted (given its fstat).
 template<typename Wanted>
@@ -97,22 +80,8 @@ QList<pid_t> processesWithOpen(dev_t rdev)
 
 bool procShowsEveryProcess()
 {
-    const QByteArray mounts = readSmallFile("/proc/self/mountinfo", 1 << 20);
-    if (mounts.isEmpty())
-        return false;
-    for (const QByteArray &line : mounts.split('\n')) {
-        const QByteArrayList fields = line.split(' ');
-        if (fields.size() < 5 || fields.at(4) != "/proc")
-            continue;
-        for (const QByteArray &field : fields) {
-            for (const QByteArray &option : field.split(',')) {
-                if ((option.startsWith("hidepid=") && option != "hidepid=0" && option != "hidepid=off")
-                    || option == "subset=pid")
-                    return false;
-            }
-        }
-    }
-    return true;
+    const QList<QByteArrayList> mounted = mountInfo("/proc");
+    return !mounted.isEmpty() && !procHidesProcesses(mounted, "/proc");
 }
 
 QByteArray commandName(pid_t pid)
