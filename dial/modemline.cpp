@@ -11,6 +11,9 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/sysmacros.h>
@@ -78,6 +81,42 @@ bool terminalOnOtherInstance(int procFd, const QByteArray &pid, dev_t rdev, dev_
 
 enum class Session { None, Found, CannotTell };
 
+// The controlling terminal (tty_nr) of the process pid, from its stat in the
+// /proc open as procFd. Read with one call into a buffer of its own and only
+// as far as that field: the walk reads every process's.
+bool controllingTerminal(int procFd, const char *pid, unsigned long long &ttyNr)
+{
+    char path[NAME_MAX + 8];
+    if (std::snprintf(path, sizeof path, "%s/stat", pid) >= int(sizeof path))
+        return false;
+    const FileDescriptor file(::openat(procFd, path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!file)
+        return false;
+    std::array<char, 1024> stat{};
+    ssize_t size = 0;
+    do {
+        size = ::read(file.get(), stat.data(), stat.size() - 1);
+    } while (size < 0 && errno == EINTR);
+    if (size <= 0)
+        return false;
+    stat[std::size_t(size)] = '\0';
+    // After the command name in parentheses, which may hold anything:
+    // state ppid pgrp session tty_nr ...
+    const char *field = std::strrchr(stat.data(), ')');
+    if (!field)
+        return false;
+    for (int skipped = 0; skipped < 5; ++skipped) {
+        field = std::strchr(field, ' ');
+        if (!field)
+            return false;
+        ++field;
+    }
+    char *end = nullptr;
+    errno = 0;
+    ttyNr = std::strtoull(field, &end, 10);
+    return end != field && (*end == ' ' || *end == '\0') && errno == 0;
+}
+
 // Whether the terminal st is some session's controlling terminal, as far as
 // this process's /proc can tell.
 Session sessionOf(const struct stat &st, const QByteArray &proc)
@@ -104,18 +143,8 @@ Session sessionOf(const struct stat &st, const QByteArray &proc)
         if (name.isEmpty() || name.front() < '1' || name.front() > '9')
             continue;
         sawSelf = sawSelf || name == selfName;
-        const QByteArray stat = readSmallFile(proc + '/' + name.toByteArray() + "/stat");
-        // After the command name in parentheses, which may hold anything:
-        // state ppid pgrp session tty_nr ...
-        const qsizetype close = stat.lastIndexOf(')');
-        if (close < 0)
-            continue;
-        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-        if (fields.size() < 5)
-            continue;
-        bool ok = false;
-        const unsigned long long ttyNr = fields.at(4).toULongLong(&ok);
-        if (!ok || !sameTty(ttyNr, st.st_rdev))
+        unsigned long long ttyNr = 0;
+        if (!controllingTerminal(dir.fd(), entry, ttyNr) || !sameTty(ttyNr, st.st_rdev))
             continue;
         if (instanced && terminalOnOtherInstance(dir.fd(), name.toByteArray(), st.st_rdev, st.st_dev))
             continue;
