@@ -41,18 +41,33 @@ STATES = ((pyatspi.STATE_CHECKED, "checked"),
           (pyatspi.STATE_SELECTED, "selected"))
 
 
-def find_window(name, seconds):
+def wait_for(seconds, find, failure):
+    """What find() returns once it is not None; ends the reader with failure
+    when it is still None after that many seconds."""
     deadline = time.monotonic() + seconds
     while True:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is None or app.name != APPLICATION:
-                continue
-            for window in app:
-                if window is not None and window.name == name:
-                    return window
+        found = find()
+        if found is not None:
+            return found
         if time.monotonic() > deadline:
-            sys.exit(f"no window {name!r} of {APPLICATION!r} on the accessibility bus")
+            sys.exit(failure)
         time.sleep(0.1)
+
+
+def running_application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == APPLICATION:
+            return app
+    return None
+
+
+def find_window(name, seconds):
+    def window_named():
+        return next((w for app in pyatspi.Registry.getDesktop(0)
+                     if app is not None and app.name == APPLICATION
+                     for w in app if w is not None and w.name == name), None)
+    return wait_for(seconds, window_named,
+                    f"no window {name!r} of {APPLICATION!r} on the accessibility bus")
 
 
 def text_of(obj):
@@ -111,27 +126,15 @@ def field_text(window_name, field_name, seconds):
 
 
 def application(seconds):
-    deadline = time.monotonic() + seconds
-    while True:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == APPLICATION:
-                return app
-        if time.monotonic() > deadline:
-            sys.exit(f"{APPLICATION!r} is not on the accessibility bus")
-        time.sleep(0.1)
+    return wait_for(seconds, running_application, f"{APPLICATION!r} is not on the accessibility bus")
 
 
 def tooltip(seconds):
-    deadline = time.monotonic() + seconds
-    while True:
-        for window in application(seconds):
-            if window is not None and window.getRole() == pyatspi.ROLE_TOOL_TIP \
-                    and window.getState().contains(pyatspi.STATE_SHOWING):
-                print(window.name)
-                return
-        if time.monotonic() > deadline:
-            sys.exit("no tooltip of the program showed")
-        time.sleep(0.1)
+    def shown_tooltip():
+        return next((w for w in application(seconds)
+                     if w is not None and w.getRole() == pyatspi.ROLE_TOOL_TIP
+                     and w.getState().contains(pyatspi.STATE_SHOWING)), None)
+    print(wait_for(seconds, shown_tooltip, "no tooltip of the program showed").name)
 
 
 def descriptions(window_name, list_name, seconds):
