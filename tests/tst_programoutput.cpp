@@ -111,6 +111,7 @@ private Q_SLOTS:
     void openFailure();
     void dialNotSent();
     void portListingEndedBySignal();
+    void noDisplayNoDial_data();
     void noDisplayNoDial();
     void portListingOfALargeMap();
 };
@@ -154,8 +155,9 @@ void TestProgramOutput::information()
     const QString out = QString::fromUtf8(kuvora.readAllStandardOutput());
     if (startOfOutput.isEmpty()) {
         QCOMPARE(out, QString());
-        QVERIFY(kuvora.exitStatus() != QProcess::NormalExit || kuvora.exitCode() != 0);
-        QVERIFY(kuvora.readAllStandardError().contains("display"));
+        QCOMPARE(kuvora.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(kuvora.exitCode(), 2);
+        QVERIFY(kuvora.readAllStandardError().contains("WAYLAND_DISPLAY"));
         return;
     }
     QVERIFY2(out.startsWith(startOfOutput), qPrintable(out));
@@ -485,18 +487,64 @@ void TestProgramOutput::portListingEndedBySignal()
     QVERIFY(terminated > 0);
 }
 
-// An auto-dial reaches the modem before the window is built, yet never before
-// the display is known to work: with no display to show the prompt on, the
-// program ends without having written a byte.
+// Without a display the program says so in one line of its own and ends
+// with status 2, whatever the options, having written nothing to any port;
+// a display named that does not open ends it the same way, not by Qt's abort.
+void TestProgramOutput::noDisplayNoDial_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("lineHas");
+
+    const QString none = QStringLiteral("nem DISPLAY nem WAYLAND_DISPLAY");
+    const QString notOpened = QStringLiteral("não foi possível abrir a sessão gráfica");
+    using L = QStringList;
+    QTest::newRow("no display, no options") << QString() << QString() << L{} << none;
+    QTest::newRow("no display, a number") << QString() << QString() << L{"/n", "5551234"} << none;
+    QTest::newRow("no display, auto-dial") << QString() << QString() << L{"/n", "5551234", "/a"} << none;
+    QTest::newRow("no display, xcb, auto-dial") << QStringLiteral("xcb") << QString() << L{"/a"} << none;
+    QTest::newRow("no display, wayland, auto-dial") << QStringLiteral("wayland") << QString() << L{"/a"} << none;
+    QTest::newRow("DISPLAY empty") << QString() << QStringLiteral("") << L{"/a"} << none;
+    // A server that is not there.
+    QTest::newRow("a display with no server") << QString() << QStringLiteral("free") << L{"/a"} << notOpened;
+    QTest::newRow("a display with no server, no options") << QStringLiteral("xcb") << QStringLiteral("free") << L{}
+                                                          << notOpened;
+}
+
 void TestProgramOutput::noDisplayNoDial()
 {
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QFETCH(QStringList, options);
+    QFETCH(QString, lineHas);
+
     PseudoTerminal modem;
     QVERIFY2(modem.isValid(), qPrintable(modem.errorString()));
+    QProcessEnvironment env = withoutDisplay();
+    env.remove(QStringLiteral("XDG_SESSION_TYPE"));
+    if (!platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (display == u"free") {
+        int number = 4000;
+        while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+            ++number;
+        display = QStringLiteral(":%1").arg(number);
+    }
+    if (!display.isNull())
+        env.insert(QStringLiteral("DISPLAY"), display);
     QProcess kuvora;
-    startAutoDial(kuvora, modem.slavePath(), QStringLiteral("xcb"));
+    kuvora.setProcessEnvironment(env);
+    kuvora.start(QStringLiteral(KUVORA_EXECUTABLE), QStringList{QStringLiteral("/p") + modem.slavePath()} + options);
     QVERIFY2(kuvora.waitForFinished(ProcessTimeoutMs), qPrintable(kuvora.errorString()));
-    QVERIFY(kuvora.exitStatus() != QProcess::NormalExit || kuvora.exitCode() != 0);
-    QVERIFY(kuvora.readAllStandardError().contains("display"));
+    const QByteArray err = kuvora.readAllStandardError();
+    QVERIFY2(kuvora.exitStatus() == QProcess::NormalExit && kuvora.exitCode() == 2,
+             qPrintable(QStringLiteral("status %1: %2").arg(kuvora.exitCode()).arg(QString::fromLocal8Bit(err))));
+    const QStringList lines = linesStartingWith(err, QStringLiteral("kuvora:"));
+    QVERIFY2(lines.size() == 1 && lines.first().contains(lineHas), err.constData());
+    if (display.isEmpty())
+        QCOMPARE(err, lines.first().toUtf8() + '\n');
+    QCOMPARE(kuvora.readAllStandardOutput(), QByteArray());
     QCOMPARE(modem.receive(0), QByteArray());
 }
 
