@@ -219,6 +219,19 @@ QString dialNotSentLine(const QByteArray &device, const int err)
               .arg(printable(device), dialNotSentReason(err));
 }
 
+QString noKeeperLine(const QByteArray &path, int err)
+{
+    const QString what = err == ENOENT ? QStringLiteral("não foi encontrado")
+        : err == EACCES                ? QStringLiteral("não é executável")
+        : err != 0                     ? QStringLiteral("não pôde ser iniciado (%1)").arg(systemErrorText(err))
+                                       : QStringLiteral("não respondeu como o guardião da porta");
+    return Prefix
+        + QStringLiteral("%1 %2; a discagem segue sem ele, e se o Kuvora for encerrado à força (kill -9) durante "
+                         "uma discagem, a porta fica exclusiva e sem o processamento de saída (veja \"Solução de "
+                         "problemas\" no README)")
+              .arg(printable(path), what);
+}
+
 void printOpenFailure(const QString &portName, const QByteArray &device, const OpenFailure &why)
 {
     print(openFailureLine(portName, device, why));

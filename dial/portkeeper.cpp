@@ -11,6 +11,7 @@
 
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -41,6 +42,10 @@ int main()
     ::sigprocmask(SIG_BLOCK, &all, nullptr);
 
     using namespace dial;
+    // Told the program that it has a keeper; should it be gone already, the
+    // line's end below says so too.
+    while (::send(KeeperLineFd, &KeeperHello, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+    }
     bool exclusive = false;
     bool haveSettings = false;
     termios settings{};
