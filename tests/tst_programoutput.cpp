@@ -4,6 +4,7 @@
 // for alone; and the one line on standard error that says why a port did not
 // open, with the port map read only for a COM name.
 #include "principal/version.h"
+#include "support/dialbytes.h"
 #include "support/portstate.h"
 #include "support/pseudoterminal.h"
 #include "support/uucplockfile.h"
@@ -114,6 +115,8 @@ private Q_SLOTS:
     void noDisplayNoDial_data();
     void noDisplayNoDial();
     void portListingOfALargeMap();
+    void keeperOfTheProgram_data();
+    void keeperOfTheProgram();
 };
 
 void TestProgramOutput::information_data()
@@ -578,6 +581,65 @@ void TestProgramOutput::portListingOfALargeMap()
     for (const int n : {1, 4, 5, 54321, Count}) {
         const QString line = QStringLiteral("  COM%1  %2/modem%1  ausente (mapeada em %3)\n").arg(n).arg(dir.path(), mapFile);
         QVERIFY2(out.contains(line), qPrintable(line));
+    }
+}
+
+// The program finds its port keeper where the build puts it: with each dial
+// a keeper holds the port too, and nothing is said. A copy of the program
+// alone has none: it says so once, and dials all the same.
+void TestProgramOutput::keeperOfTheProgram_data()
+{
+    QTest::addColumn<bool>("alone");
+
+    QTest::newRow("the built program") << false;
+    QTest::newRow("a copy without its keeper") << true;
+}
+
+void TestProgramOutput::keeperOfTheProgram()
+{
+    QFETCH(bool, alone);
+
+    PseudoTerminal modem;
+    QVERIFY2(modem.isValid(), qPrintable(modem.errorString()));
+    const QByteArray path = QFile::encodeName(modem.slavePath());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString executable = QStringLiteral(KUVORA_EXECUTABLE);
+    if (alone) {
+        executable = dir.filePath(QStringLiteral("kuvora"));
+        QVERIFY(QFile::copy(QStringLiteral(KUVORA_EXECUTABLE), executable));
+    }
+    QProcess kuvora;
+    QProcessEnvironment env = withoutDisplay();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    kuvora.setProcessEnvironment(env);
+    kuvora.start(executable, {QStringLiteral("/p") + modem.slavePath(), QStringLiteral("/n"),
+                              QStringLiteral("5551234"), QStringLiteral("/a")});
+    QVERIFY2(kuvora.waitForStarted(ProcessTimeoutMs), qPrintable(kuvora.errorString()));
+    QCOMPARE(modem.receive(13), QByteArray("ATDT5551234\r\n"));
+    const pid_t program = pid_t(kuvora.processId());
+    QList<int> holders = holdersOf(path);
+    QVERIFY(holders.removeOne(program));
+    if (alone) {
+        QVERIFY(holders.isEmpty());
+    } else {
+        QCOMPARE(holders.size(), 1);
+        QFile status(QStringLiteral("/proc/%1/status").arg(holders.first()));
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        const QByteArray fields = status.readAll();
+        QVERIFY2(fields.startsWith("Name:\tkuvora-portkee"), fields.constData());
+        QVERIFY2(fields.contains("\nPPid:\t" + QByteArray::number(program) + '\n'), fields.constData());
+    }
+    ::kill(program, SIGTERM);
+    QVERIFY2(kuvora.waitForFinished(ProcessTimeoutMs), "kuvora did not end");
+    QCOMPARE(modem.receive(CancelAndHangUp.size()), CancelAndHangUp);
+    const QStringList lines = linesStartingWith(kuvora.readAllStandardError(), QStringLiteral("kuvora:"));
+    if (alone) {
+        QVERIFY2(lines.size() == 1 && lines.first().contains(u"kuvora-portkeeper")
+                     && lines.first().contains(u"não foi encontrado"),
+                 qPrintable(lines.join(u'\n')));
+    } else {
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u'\n')));
     }
 }
 
