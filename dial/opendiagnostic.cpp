@@ -76,6 +76,21 @@ QString busy(const OpenFailure &why)
                                 : QStringLiteral(": o %1 a trava com flock").arg(holder))
             + (modemManager ? modemManagerHint : QString());
     case Holder::Exclusive:
+        if (why.openRefused) {
+            const QString readme = QStringLiteral("; se nenhum programa a usa, um programa encerrado à força pode "
+                                                  "tê-la deixado assim (veja \"Solução de problemas\" no README)");
+            if (!holder.isEmpty())
+                return inUse + QStringLiteral(": outro programa a marcou como exclusiva (TIOCEXCL), e a trava "
+                                              "flock dela é do %1").arg(holder)
+                    + (modemManager ? modemManagerHint : QString());
+            return inUse + QStringLiteral(": outro programa a marcou como exclusiva (TIOCEXCL); só o root vê qual "
+                                          "(muitas vezes o ModemManager, que toma os modems para si)")
+                + readme;
+        }
+        if (!holder.isEmpty() && why.keeperPid > 0)
+            return inUse + QStringLiteral(": o %1, o único outro processo que a tem aberta (com o seu guardião da "
+                                          "porta, processo %2), a marcou como exclusiva (TIOCEXCL)")
+                               .arg(holder).arg(why.keeperPid);
         if (!holder.isEmpty())
             return inUse + QStringLiteral(": o %1, o único outro processo que a tem aberta, a marcou como "
                                           "exclusiva (TIOCEXCL)").arg(holder)

@@ -51,6 +51,12 @@ enum class Port {
     UnreadableDialout,
     VirtualConsole,
     NoName,
+    // Held by another Kuvora that is dialling (with its keeper), seen by root
+    // or by an ordinary user; set exclusive by a program an ordinary user
+    // cannot see.
+    DialingKuvora,
+    DialingKuvoraAsUser,
+    SetExclusiveAsUser,
 };
 
 QProcessEnvironment withoutDisplay()
@@ -208,6 +214,13 @@ void TestProgramOutput::openFailure_data()
                                                       << L{};
     QTest::newRow("virtual console") << Port::VirtualConsole << L{"linha de modem", "console virtual"} << L{};
     QTest::newRow("no port chosen") << Port::NoName << L{"nenhuma porta escolhida"} << L{};
+    const L notBare{"não há como saber", "não se vê"};
+    QTest::newRow("another Kuvora dialling") << Port::DialingKuvora << L{"em uso", "(kuvora)"} << notBare;
+    QTest::newRow("another Kuvora dialling, as an ordinary user") << Port::DialingKuvoraAsUser
+                                                                  << L{"em uso", "(kuvora)", "flock"} << notBare;
+    QTest::newRow("set exclusive, as an ordinary user") << Port::SetExclusiveAsUser
+                                                        << L{"em uso", "TIOCEXCL", "só o root vê qual", "README"}
+                                                        << L{};
 }
 
 void TestProgramOutput::openFailure()
@@ -219,7 +232,8 @@ void TestProgramOutput::openFailure()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     // Only where the test holds the port itself does it keep a descriptor of it.
-    PseudoTerminal modem(port == Port::Held || port == Port::SetExclusive || port == Port::HeldByLaterOpener);
+    PseudoTerminal modem(port == Port::Held || port == Port::SetExclusive || port == Port::HeldByLaterOpener
+                         || port == Port::SetExclusiveAsUser);
     pid_t locker = -1;
     const auto endLocker = qScopeGuard([&] {
         if (locker > 0) {
@@ -233,6 +247,13 @@ void TestProgramOutput::openFailure()
     QString device;
     QString executable = QStringLiteral(KUVORA_EXECUTABLE);
     QProcess kuvora;
+    QProcess firstKuvora;
+    const auto endFirst = qScopeGuard([&] {
+        if (firstKuvora.state() != QProcess::NotRunning) {
+            firstKuvora.terminate();
+            firstKuvora.waitForFinished(ProcessTimeoutMs);
+        }
+    });
     QProcessEnvironment env = withoutDisplay();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // A map with a broken entry in the system's folder: read, it says so on
@@ -245,6 +266,39 @@ void TestProgramOutput::openFailure()
     systemMap.close();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), user);
     env.insert(QStringLiteral("XDG_CONFIG_DIRS"), system);
+    // Root opens whatever the mode says: run as a user without rights, a copy
+    // of the program in this test's folder, which that user can reach
+    // wherever the build tree is (root's home is closed to others).
+    const auto runAsUser = [&]() -> bool {
+        if (::geteuid() != 0)
+            return true;
+        const passwd *nobody = ::getpwnam("nobody");
+        if (!nobody) {
+            QTest::qFail("running as root, and there is no user \"nobody\" to run kuvora as", __FILE__, __LINE__);
+            return false;
+        }
+        const uid_t uid = nobody->pw_uid;
+        const gid_t gid = nobody->pw_gid;
+        kuvora.setChildProcessModifier([uid, gid] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(125);
+        });
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("HOME"), dir.path());
+        QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther);
+        executable = dir.filePath(QStringLiteral("kuvora"));
+        if (!QFile::copy(QStringLiteral(KUVORA_EXECUTABLE), executable))
+            return false;
+        const QString unreachable = closedToOthers(executable);
+        if (!unreachable.isEmpty()) {
+            QTest::qFail(qPrintable(QStringLiteral("the user \"nobody\" cannot reach %1: give TMPDIR a folder others "
+                                                   "can pass through")
+                                        .arg(unreachable)),
+                         __FILE__, __LINE__);
+            return false;
+        }
+        return true;
+    };
     switch (port) {
     case Port::Missing:
         device = dir.filePath(QStringLiteral("ttyACM9"));
@@ -332,31 +386,34 @@ void TestProgramOutput::openFailure()
                 QSKIP("there is no group dialout here");
             QVERIFY(::chown(QFile::encodeName(device).constData(), uid_t(-1), dialout->gr_gid) == 0);
         }
-        if (::geteuid() == 0) {
-            // Root opens whatever the mode says: run as a user without rights,
-            // a copy of the program in this test's folder, which that user can
-            // reach wherever the build tree is (root's home is closed to others).
-            const passwd *nobody = ::getpwnam("nobody");
-            QVERIFY2(nobody, "running as root, and there is no user \"nobody\" to run kuvora as");
-            const uid_t uid = nobody->pw_uid;
-            const gid_t gid = nobody->pw_gid;
-            kuvora.setChildProcessModifier([uid, gid] {
-                if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-                    ::_exit(125);
-            });
-            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-            env.insert(QStringLiteral("HOME"), dir.path());
-            QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther));
-            executable = dir.filePath(QStringLiteral("kuvora"));
-            QVERIFY(QFile::copy(QStringLiteral(KUVORA_EXECUTABLE), executable));
-            const QString unreachable = closedToOthers(executable);
-            QVERIFY2(unreachable.isEmpty(),
-                     qPrintable(QStringLiteral("the user \"nobody\" cannot reach %1: give TMPDIR a folder others "
-                                               "can pass through")
-                                    .arg(unreachable)));
-        }
+        if (!runAsUser())
+            return;
         break;
     case Port::NoName:
+        break;
+    case Port::DialingKuvora:
+    case Port::DialingKuvoraAsUser: {
+        device = modem.slavePath();
+        // Another user may open it, but for its exclusive mode.
+        QVERIFY(::chmod(QFile::encodeName(device).constData(), 0666) == 0);
+        firstKuvora.setProcessEnvironment(env);
+        firstKuvora.start(QStringLiteral(KUVORA_EXECUTABLE), {QStringLiteral("/p") + device, QStringLiteral("/n"),
+                                                              QStringLiteral("1"), QStringLiteral("/a")});
+        QVERIFY2(firstKuvora.waitForStarted(ProcessTimeoutMs), qPrintable(firstKuvora.errorString()));
+        QCOMPARE(modem.receive(7), QByteArray("ATDT1\r\n"));
+        lineHas.append(QStringLiteral("processo %1 (kuvora)").arg(firstKuvora.processId()));
+        if (port == Port::DialingKuvora && ::geteuid() == 0)
+            lineHas.append(QStringLiteral("guardião da porta"));
+        if (port == Port::DialingKuvoraAsUser && !runAsUser())
+            return;
+        break;
+    }
+    case Port::SetExclusiveAsUser:
+        device = modem.slavePath();
+        QVERIFY(::chmod(QFile::encodeName(device).constData(), 0666) == 0);
+        QVERIFY(::ioctl(modem.slaveFd(), TIOCEXCL) == 0);
+        if (!runAsUser())
+            return;
         break;
     }
 
