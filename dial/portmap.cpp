@@ -120,9 +120,13 @@ QStringList PortMap::configFolders()
 PortMap PortMap::read(const QStringList &folders, const Warn &warn)
 {
     PortMap map;
+    QStringList read;
     for (const QString &folder : folders) {
-        if (!folder.isEmpty())
-            map.readFile(folder + u'/' + FileName, warn);
+        // A folder named twice ($XDG_CONFIG_HOME also in $XDG_CONFIG_DIRS) is read once.
+        if (folder.isEmpty() || read.contains(folder))
+            continue;
+        read.append(folder);
+        map.readFile(folder + u'/' + FileName, warn);
     }
     return map;
 }

@@ -246,7 +246,8 @@ void TestPortMap::notARegularFile()
 }
 
 // A map of millions of broken lines: the first few are said, then how many
-// more there were, in one line.
+// more there were, in one line. Its folder named twice ($XDG_CONFIG_HOME
+// again in $XDG_CONFIG_DIRS), it is read once.
 void TestPortMap::hugeMap()
 {
     constexpr qsizetype Lines = (15 << 20) / 6;
@@ -254,7 +255,8 @@ void TestPortMap::hugeMap()
     QVERIFY(dir.isValid());
     QVERIFY(writeMap(dir.path(), "[portas]\n" + QByteArray("COM2=\n").repeated(Lines)));
     QStringList told;
-    const dial::PortMap map = dial::PortMap::read({dir.path()}, [&](const QString &line) { told.append(line); });
+    const dial::PortMap map = dial::PortMap::read({dir.path(), dir.path()},
+                                                  [&](const QString &line) { told.append(line); });
     QCOMPARE(describe(map), QString());
     QCOMPARE(told.size(), 11);
     for (qsizetype i = 0; i < 10; ++i)
