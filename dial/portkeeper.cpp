@@ -4,7 +4,9 @@
 // well and waits. Should Kuvora die holding the port (SIGKILL, the
 // out-of-memory killer, a crash), the port would stay exclusive and raw; the
 // keeper then puts its settings back, clears exclusive mode and closes it.
-// Nothing of Qt's, so that it starts in well under a millisecond.
+// It runs in a session of its own, so that what kills the program's process
+// group leaves it. Nothing of Qt's, so that it starts in well under a
+// millisecond.
 #include "dial/portkeeper.h"
 
 #include <cerrno>
