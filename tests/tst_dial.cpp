@@ -29,6 +29,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <signal.h>
@@ -727,6 +728,13 @@ bool flockFree(const QByteArray &path)
     return free;
 }
 
+// Whether the keeper pid waits in a read of its line to the program.
+bool keeperWaits(pid_t pid)
+{
+    QFile call(QStringLiteral("/proc/%1/syscall").arg(pid));
+    return call.open(QIODevice::ReadOnly) && call.readAll().startsWith(QByteArray::number(SYS_read) + " 0x4 ");
+}
+
 // What this process writes to standard error while it exists.
 class StandardErrorCapture final
 {
@@ -904,6 +912,8 @@ void TestDial::keeperTakenDown()
             // In a session of its own, out of reach of a kill of this one's.
             QCOMPARE(::getsid(keeperPid), keeperPid);
             QCOMPARE(::getpgid(keeperPid), keeperPid);
+            // Started: it has answered, and waits on its line (descriptor 4).
+            QTRY_VERIFY_WITH_TIMEOUT(keeperWaits(keeperPid), 30000);
         }
         if (keeper == Keeper::Stopped)
             QCOMPARE(::kill(keeperPid, SIGSTOP), 0);
