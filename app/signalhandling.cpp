@@ -157,11 +157,11 @@ QByteArray portKeeperPath()
         return {};
     const QByteArray executable(self, size);
     const QByteArray dir = executable.left(executable.lastIndexOf('/') + 1);
-    for (const QByteArray &candidate : {dir + "kuvora-portkeeper", dir + "../libexec/kuvora/kuvora-portkeeper"}) {
-        if (::access(candidate.constData(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
+    const QByteArray beside = dir + "kuvora-portkeeper";
+    const QByteArray installed = dir + "../libexec/kuvora/kuvora-portkeeper";
+    // The first that is there, executable or not: a dial that cannot start
+    // it says why.
+    return ::access(beside.constData(), F_OK) == 0 ? beside : installed;
 }
 
 } // namespace kuvora

@@ -26,8 +26,9 @@ namespace kuvora {
 void installSignalHandling();
 
 // The port keeper (see dial/activedial.h) installed with this executable:
-// beside it in a build, in ../libexec/kuvora when installed. Empty when
-// there is none.
+// beside it in a build, in ../libexec/kuvora when installed (the path where
+// it belongs when it is in neither place). Empty only when the executable
+// cannot be told.
 QByteArray portKeeperPath();
 
 } // namespace kuvora

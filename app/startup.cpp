@@ -6,6 +6,7 @@
 #include "app/portlisting.h"
 #include "app/signalhandling.h"
 #include "app/warmup.h"
+#include "dial/activedial.h"
 #include "dial/dialprocedure.h"
 #include "dial/portdiscovery.h"
 #include "dial/portmap.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 
 #include <malloc.h>
+#include <unistd.h>
 
 namespace kuvora {
 
@@ -73,6 +75,38 @@ std::optional<QString> informationText(const QStringList &arguments)
     return std::nullopt;
 }
 
+namespace {
+
+// What the program ends with where it cannot show its window.
+constexpr int NoDisplayStatus = 2;
+
+void printLine(const QString &line)
+{
+    std::fputs((line.toLocal8Bit() + '\n').constData(), stderr);
+    std::fflush(stderr);
+}
+
+QtMessageHandler displayFailureHandler = nullptr;
+
+void displayDidNotOpen(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        if (displayFailureHandler)
+            displayFailureHandler(type, context, message);
+        return;
+    }
+    // A dial is never under way here unless its display answered; should one
+    // be, it is ended as for any end of the program.
+    dial::endHeldDial();
+    const QString named = QStringLiteral("DISPLAY=%1, WAYLAND_DISPLAY=%2")
+                              .arg(qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"));
+    printLine(QStringLiteral("kuvora: não foi possível abrir a sessão gráfica (%1): %2")
+                  .arg(named, message.section(u'\n', 0, 0)));
+    ::_exit(NoDisplayStatus);
+}
+
+} // namespace
+
 bool installQtTexts(QCoreApplication &app)
 {
     auto *translator = new QTranslator(&app);
@@ -100,13 +134,22 @@ int run(int argc, char **argv)
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
 
+    // With no display at all Qt would abort with a text of its own; nothing
+    // has touched a port yet.
+    const DisplayEnvironment display = DisplayEnvironment::current();
+    if (chooseDisplay(display) == DisplayChoice::None) {
+        printLine(noDisplayLine());
+        return NoDisplayStatus;
+    }
+
     const principal::StartValues start = principal::startValues(principal::scanOptions(arguments));
     // An auto-dial reaches the modem before Qt is even loaded, once the
-    // display is known to answer (so the prompt can show); showing the window
-    // ends that same dial as it would have begun it, so nothing else differs.
-    // Where only QApplication can tell, the dial waits for it.
+    // display QApplication is certain to use is known to answer (so the
+    // prompt can show); showing the window ends that same dial as it would
+    // have begun it, so nothing else differs. Where only QApplication can
+    // tell, the dial waits for it.
     std::optional<dial::StartedDial> earlyDial;
-    if (start.autoDial && displayAnswers())
+    if (start.autoDial && displayAnswers(display))
         earlyDial = dial::startDial(start.dialRequest());
     // Nothing may come before an auto-dial's command: a second thread at work
     // while QApplication starts takes processor time from it (measured: the
@@ -123,7 +166,11 @@ int run(int argc, char **argv)
     int qtArgc = 1;
     char programName[] = "kuvora";
     char *qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
+    // A display that does not open ends the program here, said in one line,
+    // and not by Qt's abort.
+    displayFailureHandler = qInstallMessageHandler(displayDidNotOpen);
     QApplication app(qtArgc, qtArgv);
+    qInstallMessageHandler(displayFailureHandler);
     QApplication::setApplicationName(QStringLiteral("kuvora"));
     // No display name: Qt would append it to every caption ("Informação — Kuvora").
     // The window's own title, "Kuvora", is what the task bar shows.

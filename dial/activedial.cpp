@@ -2,6 +2,7 @@
 #include "dial/activedial.h"
 
 #include "dial/dialcommand.h"
+#include "dial/opendiagnostic.h"
 #include "dial/portkeeper.h"
 
 #include <array>
@@ -13,7 +14,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -43,11 +46,38 @@ struct HeldPort
 HeldPort held;
 unsigned lastTicket = 0;
 QByteArray keeperPath;
+// Said once, the first time a dial goes without a keeper: the line for a
+// keeper that did not answer is made beforehand, so that an end of the
+// program on any thread writes it with one system call.
+bool toldNoKeeper = false;
+QByteArray silentKeeperLine;
 
 // Rows 2 and 3 of the byte table, for an end that comes after row 1.
 constexpr std::array<QByteArrayView, 2> RowsAfterDial{CancelBytes, HangUpBytes};
 // What an end of the program gives each of them, and the drain after them.
 constexpr int EndingBudgetMs = 2000;
+// The keeper ends at once when told; past this it is killed, and past the
+// second bound left to the system (both well within a dial's budget).
+constexpr std::chrono::milliseconds KeeperEndBudget{500};
+constexpr std::chrono::milliseconds KeeperKillBudget{500};
+
+void sayNoKeeper(const QByteArray &line)
+{
+    if (toldNoKeeper || line.isEmpty())
+        return;
+    toldNoKeeper = true;
+    const char *next = line.constData();
+    size_t left = size_t(line.size());
+    while (left > 0) {
+        const ssize_t written = ::write(STDERR_FILENO, next, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        next += written;
+        left -= size_t(written);
+    }
+}
 
 void tellKeeper(const void *bytes, size_t size)
 {
@@ -55,7 +85,8 @@ void tellKeeper(const void *bytes, size_t size)
         return;
     const char *next = static_cast<const char *>(bytes);
     while (size > 0) {
-        const ssize_t sent = ::send(held.keeperLine, next, size, MSG_NOSIGNAL);
+        // A keeper that stopped reading leaves the rest unsaid, never a wait.
+        const ssize_t sent = ::send(held.keeperLine, next, size, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0 && errno == EINTR)
             continue;
         if (sent <= 0)
@@ -66,8 +97,10 @@ void tellKeeper(const void *bytes, size_t size)
 }
 
 // The keeper: the port as its descriptor 3, its line to us as 4, nothing
-// else of ours, every signal blocked (a Ctrl+C at the terminal reaches the
-// whole process group), so that only the end of the line makes it act.
+// else of ours, every signal blocked, and in a session and process group of
+// its own (a Ctrl+C at the terminal, a kill of the program's group or
+// session, a desktop's "force quit" of the group, reach the program only),
+// so that only the end of the line makes it act.
 void startKeeper(int fd)
 {
     if (keeperPath.isEmpty())
@@ -87,7 +120,7 @@ void startKeeper(int fd)
     sigset_t all;
     sigfillset(&all);
     ::posix_spawnattr_setsigmask(&attributes, &all);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
     char name[] = "kuvora-portkeeper";
     char *const argv[] = {name, nullptr};
     char *const envp[] = {nullptr};
@@ -98,6 +131,7 @@ void startKeeper(int fd)
     ::close(line[1]);
     if (spawned != 0) {
         ::close(line[0]);
+        sayNoKeeper(noKeeperLine(keeperPath, spawned).toLocal8Bit() + '\n');
         return;
     }
     held.keeper = pid;
@@ -121,22 +155,71 @@ void drainWithin(int fd, Clock::time_point deadline)
     }
 }
 
+void napBriefly()
+{
+    const timespec pause{0, 200 * 1000};
+    ::nanosleep(&pause, nullptr);
+}
+
+// Whether pid has been reaped (or is no child of ours any more) by deadline.
+bool reapedBy(pid_t pid, Clock::time_point deadline)
+{
+    for (;;) {
+        const pid_t reaped = ::waitpid(pid, nullptr, WNOHANG);
+        if (reaped == pid || (reaped < 0 && errno != EINTR))
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        napBriefly();
+    }
+}
+
+// Tells the keeper that the port is back and waits for it to end, within
+// bounds: one that does not end in time (stopped, or no keeper at all) is
+// killed and reaped. Returns whether it answered as a keeper does.
+bool endKeeper()
+{
+    const auto deadline = Clock::now() + KeeperEndBudget;
+    bool answered = false;
+    if (held.keeperLine >= 0) {
+        tellKeeper(&KeeperReleased, 1);
+        // It ends once told: its end of the line closes as it does.
+        for (;;) {
+            pollfd line{held.keeperLine, POLLIN, 0};
+            const int ready = ::poll(&line, 1, msLeft(deadline));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                break;
+            char said[16];
+            const ssize_t got = ::recv(held.keeperLine, said, sizeof said, MSG_DONTWAIT);
+            if (got < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (got <= 0)
+                break;
+            answered = answered || std::find(said, said + got, KeeperHello) != said + got;
+        }
+        ::close(held.keeperLine);
+    }
+    if (held.keeper > 0 && !reapedBy(held.keeper, deadline)) {
+        ::kill(held.keeper, SIGKILL);
+        reapedBy(held.keeper, Clock::now() + KeeperKillBudget);
+    }
+    return answered;
+}
+
 // With portMutex held.
 void giveBackLocked()
 {
     if (held.fd < 0)
         return;
     restorePort(held.fd, held.haveSettings ? &held.settings : nullptr, held.exclusive);
-    if (held.keeperLine >= 0) {
-        tellKeeper(&KeeperReleased, 1);
-        ::close(held.keeperLine);
-    }
+    // The lock goes with the port given back, whatever still has a copy of it.
+    ::flock(held.fd, LOCK_UN);
     // Its copy of the port closed before ours: the last close is the
     // program's, and the port is free for the next open once this returns.
-    if (held.keeper > 0) {
-        while (::waitpid(held.keeper, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
+    if (held.keeper > 0 && !endKeeper())
+        sayNoKeeper(silentKeeperLine);
     ::close(held.fd);
     held = HeldPort{};
 }
@@ -164,6 +247,8 @@ void setPortKeeper(const QByteArray &path)
 {
     const std::lock_guard lock(portMutex);
     keeperPath = path;
+    silentKeeperLine = path.isEmpty() ? QByteArray() : noKeeperLine(path, 0).toLocal8Bit() + '\n';
+    toldNoKeeper = false;
 }
 
 unsigned holdPort(int fd, bool withKeeper)

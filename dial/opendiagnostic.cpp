@@ -76,6 +76,21 @@ QString busy(const OpenFailure &why)
                                 : QStringLiteral(": o %1 a trava com flock").arg(holder))
             + (modemManager ? modemManagerHint : QString());
     case Holder::Exclusive:
+        if (why.openRefused) {
+            const QString readme = QStringLiteral("; se nenhum programa a usa, um programa encerrado à força pode "
+                                                  "tê-la deixado assim (veja \"Solução de problemas\" no README)");
+            if (!holder.isEmpty())
+                return inUse + QStringLiteral(": outro programa a marcou como exclusiva (TIOCEXCL), e a trava "
+                                              "flock dela é do %1").arg(holder)
+                    + (modemManager ? modemManagerHint : QString());
+            return inUse + QStringLiteral(": outro programa a marcou como exclusiva (TIOCEXCL); só o root vê qual "
+                                          "(muitas vezes o ModemManager, que toma os modems para si)")
+                + readme;
+        }
+        if (!holder.isEmpty() && why.keeperPid > 0)
+            return inUse + QStringLiteral(": o %1, o único outro processo que a tem aberta (com o seu guardião da "
+                                          "porta, processo %2), a marcou como exclusiva (TIOCEXCL)")
+                               .arg(holder).arg(why.keeperPid);
         if (!holder.isEmpty())
             return inUse + QStringLiteral(": o %1, o único outro processo que a tem aberta, a marcou como "
                                           "exclusiva (TIOCEXCL)").arg(holder)
@@ -217,6 +232,19 @@ QString dialNotSentLine(const QByteArray &device, const int err)
     return Prefix
         + QStringLiteral("o comando de discagem não chegou a %1: %2; a discagem não foi efetuada")
               .arg(printable(device), dialNotSentReason(err));
+}
+
+QString noKeeperLine(const QByteArray &path, int err)
+{
+    const QString what = err == ENOENT ? QStringLiteral("não foi encontrado")
+        : err == EACCES                ? QStringLiteral("não é executável")
+        : err != 0                     ? QStringLiteral("não pôde ser iniciado (%1)").arg(systemErrorText(err))
+                                       : QStringLiteral("não respondeu como o guardião da porta");
+    return Prefix
+        + QStringLiteral("%1 %2; a discagem segue sem ele, e se o Kuvora for encerrado à força (kill -9) durante "
+                         "uma discagem, a porta fica exclusiva e sem o processamento de saída (veja \"Solução de "
+                         "problemas\" no README)")
+              .arg(printable(path), what);
 }
 
 void printOpenFailure(const QString &portName, const QByteArray &device, const OpenFailure &why)

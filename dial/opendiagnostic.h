@@ -36,6 +36,11 @@ QString dialNotSentReason(int err);
 // why, and that no dial was made.
 QString dialNotSentLine(const QByteArray &device, int err);
 
+// One line for a dial that goes without its port keeper (see activedial.h):
+// the keeper at path could not be started (err, the error of its start), or
+// started but did not answer as a keeper (err 0), and what that means.
+QString noKeeperLine(const QByteArray &path, int err);
+
 // Write those lines to standard error. The window shows only its status
 // lines; this is for whoever started the program from a terminal or a log.
 void printOpenFailure(const QString &portName, const QByteArray &device, const OpenFailure &why);

@@ -52,6 +52,11 @@ struct OpenFailure
     pid_t holderPid = 0;   // the lock file's process
     QByteArray holderName; // its command name, from /proc, where readable
     int openers = 0;       // for Holder::Exclusive: the other processes seen with the port open
+    pid_t keeperPid = 0;   // for Holder::Exclusive: the holder's port keeper, which has the port open too
+    // For Holder::Exclusive: the open itself was refused (only root opens an
+    // exclusive port, and sees who has it open); holderPid is then the owner
+    // of the port's flock lock as /proc/locks names it, where there is one.
+    bool openRefused = false;
     QByteArray group;      // the device's group, for PermissionDenied
     bool pseudoTerminal = false; // the device is a pseudo-terminal (a virtual modem)
 };

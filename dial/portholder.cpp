@@ -34,8 +34,12 @@ bool hasOpen(const QByteArray &pid, const Wanted &wanted)
 
 } // namespace
 
-pid_t flockHolder(dev_t dev, ino_t ino)
+namespace {
+
+// The processes /proc/locks names as owners of a flock(2) lock on (dev, ino).
+QList<pid_t> flockOwners(dev_t dev, ino_t ino)
 {
+    QList<pid_t> owners;
     // "1: FLOCK  ADVISORY  WRITE 1234 00:05:87 0 EOF"; a waiting lock's line
     // has "->" after its number.
     const QByteArray locks = readSmallFile("/proc/locks", 8 << 20);
@@ -53,9 +57,49 @@ pid_t flockHolder(dev_t dev, ino_t ino)
         const qulonglong inode = node.at(2).toULongLong(&ok[3]);
         if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || pid <= 0 || makedev(devMajor, devMinor) != dev || inode != ino)
             continue;
-        if (pid != ::getpid()
-            && hasOpen(QByteArray::number(pid), [&](const struct stat &st) { return st.st_dev == dev && st.st_ino == ino; }))
+        if (pid != ::getpid())
+            owners.append(pid);
+    }
+    return owners;
+}
+
+} // namespace
+
+pid_t flockHolder(dev_t dev, ino_t ino)
+{
+    for (const pid_t pid : flockOwners(dev, ino)) {
+        if (hasOpen(QByteArray::number(pid), [&](const struct stat &st) { return st.st_dev == dev && st.st_ino == ino; }))
             return pid;
+    }
+    return 0;
+}
+
+pid_t flockLocker(dev_t dev, ino_t ino)
+{
+    for (const pid_t pid : flockOwners(dev, ino)) {
+        struct stat st{};
+        if (::stat(("/proc/" + QByteArray::number(pid)).constData(), &st) == 0)
+            return pid;
+    }
+    return 0;
+}
+
+pid_t portKeeperOf(const QList<pid_t> &processes, pid_t *program)
+{
+    for (const pid_t pid : processes) {
+        // The command name as /proc shortens it, to 15 bytes.
+        if (commandName(pid) != QByteArray("kuvora-portkeeper").left(15))
+            continue;
+        const QByteArray status = readSmallFile("/proc/" + QByteArray::number(pid) + "/status", 1 << 16);
+        const qsizetype at = status.indexOf("\nPPid:");
+        if (at < 0)
+            continue;
+        const pid_t parent = pid_t(status.mid(at + 6, status.indexOf('\n', at + 1) - at - 6).trimmed().toInt());
+        if (parent > 0 && processes.contains(parent)) {
+            if (program)
+                *program = parent;
+            return pid;
+        }
     }
     return 0;
 }

@@ -4,13 +4,16 @@
 // well and waits. Should Kuvora die holding the port (SIGKILL, the
 // out-of-memory killer, a crash), the port would stay exclusive and raw; the
 // keeper then puts its settings back, clears exclusive mode and closes it.
-// Nothing of Qt's, so that it starts in well under a millisecond.
+// It runs in a session of its own, so that what kills the program's process
+// group leaves it. Nothing of Qt's, so that it starts in well under a
+// millisecond.
 #include "dial/portkeeper.h"
 
 #include <cerrno>
 
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -41,6 +44,10 @@ int main()
     ::sigprocmask(SIG_BLOCK, &all, nullptr);
 
     using namespace dial;
+    // Told the program that it has a keeper; should it be gone already, the
+    // line's end below says so too.
+    while (::send(KeeperLineFd, &KeeperHello, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+    }
     bool exclusive = false;
     bool haveSettings = false;
     termios settings{};

@@ -3,7 +3,8 @@
 
 // What the program and its port keeper (kuvora-portkeeper) say to each
 // other. The keeper gets the dial's port as descriptor KeeperPortFd and a
-// stream socket to the program as KeeperLineFd. The program sends, as it
+// stream socket to the program as KeeperLineFd. It answers KeeperHello as
+// it starts, so that the program knows it has a keeper. The program sends, as it
 // does each: KeeperExclusive before it claims the port exclusively,
 // KeeperSettings followed by the port's termios before it changes them, and
 // KeeperReleased once it has put the port back itself. When the line ends
@@ -15,6 +16,7 @@ namespace dial {
 inline constexpr int KeeperPortFd = 3;
 inline constexpr int KeeperLineFd = 4;
 
+inline constexpr char KeeperHello = 'K';
 inline constexpr char KeeperExclusive = 'X';
 inline constexpr char KeeperSettings = 'S';
 inline constexpr char KeeperReleased = 'R';

@@ -7,6 +7,7 @@
 #include "dial/printableline.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <array>
@@ -27,6 +28,8 @@ const QString Section = QStringLiteral("portas");
 
 // A map of any use is a few lines long; a larger file is no map of ours.
 constexpr qsizetype LargestFile = 16 << 20;
+// Warnings said one by one for one file; the rest are counted.
+constexpr qsizetype WarningsShown = 10;
 
 bool isBlank(char c)
 {
@@ -117,9 +120,13 @@ QStringList PortMap::configFolders()
 PortMap PortMap::read(const QStringList &folders, const Warn &warn)
 {
     PortMap map;
+    QStringList read;
     for (const QString &folder : folders) {
-        if (!folder.isEmpty())
-            map.readFile(folder + u'/' + FileName, warn);
+        // A folder named twice ($XDG_CONFIG_HOME also in $XDG_CONFIG_DIRS) is read once.
+        if (folder.isEmpty() || read.contains(folder))
+            continue;
+        read.append(folder);
+        map.readFile(folder + u'/' + FileName, warn);
     }
     return map;
 }
@@ -153,8 +160,12 @@ void PortMap::readFile(const QString &file, const Warn &warn)
 {
     const QString where = QStringLiteral("kuvora: %1: ").arg(printableLine(file));
     const QByteArray path = QFile::encodeName(file);
-    struct stat st{};
-    if (::stat(path.constData(), &st) != 0) {
+    // Judged on the object itself, without opening it: an open alone is seen
+    // by a FIFO's writer and sets some devices going. Only a regular file is
+    // then opened, through this very descriptor, so that nothing put under
+    // the name meanwhile is opened instead.
+    const FileDescriptor node(::open(path.constData(), O_PATH | O_CLOEXEC));
+    if (!node) {
         const int err = errno;
         // No file is no map; but a link that leads nowhere, or a folder on the
         // way that cannot be read, hides one that may be meant to be there.
@@ -166,12 +177,32 @@ void PortMap::readFile(const QString &file, const Warn &warn)
                                             : systemErrorText(err)));
         return;
     }
-    FileDescriptor handle(::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (!handle) {
+    struct stat judged{};
+    if (::fstat(node.get(), &judged) != 0) {
         warn(where + QStringLiteral("não foi possível ler o arquivo (%1); ignorado").arg(systemErrorText(errno)));
         return;
     }
-    if (::fstat(handle.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!S_ISREG(judged.st_mode)) {
+        const QString kind = S_ISDIR(judged.st_mode) ? QStringLiteral("é uma pasta")
+            : S_ISFIFO(judged.st_mode)                ? QStringLiteral("é um FIFO")
+            : S_ISSOCK(judged.st_mode)                ? QStringLiteral("é um socket")
+                                                      : QStringLiteral("é um dispositivo");
+        warn(where + QStringLiteral("não é um arquivo comum (%1); ignorado").arg(kind));
+        return;
+    }
+    FileDescriptor handle(::open(("/proc/self/fd/" + QByteArray::number(node.get())).constData(),
+                                 O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!handle) {
+        const int err = errno;
+        warn(where + QStringLiteral("não foi possível ler o arquivo (%1); ignorado")
+                         .arg(err == ENOENT ? QStringLiteral("o /proc não está montado, e sem ele o arquivo não pode "
+                                                             "ser aberto com segurança")
+                                            : systemErrorText(err)));
+        return;
+    }
+    struct stat st{};
+    if (::fstat(handle.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != judged.st_dev
+        || st.st_ino != judged.st_ino) {
         warn(where + QStringLiteral("não foi possível ler o arquivo; ignorado"));
         return;
     }
@@ -205,6 +236,17 @@ void PortMap::readFile(const QString &file, const Warn &warn)
 void PortMap::readText(QByteArrayView content, const QString &file, const Warn &warn)
 {
     const QString where = QStringLiteral("kuvora: %1: ").arg(printableLine(file));
+    // The first few broken entries are each said; of the rest (a file of a
+    // million of them) only how many there were, once the file is read.
+    qsizetype warnings = 0;
+    const auto say = [&](const auto &line) {
+        if (++warnings <= WarningsShown)
+            warn(where + line());
+    };
+    const auto sayRest = qScopeGuard([&] {
+        if (warnings > WarningsShown)
+            warn(where + QStringLiteral("mais %1 avisos sobre este arquivo, não mostrados").arg(warnings - WarningsShown));
+    });
     QByteArrayView text = content;
     if (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
@@ -231,8 +273,10 @@ void PortMap::readText(QByteArrayView content, const QString &file, const Warn &
         if (line.front() == '[') {
             const qsizetype close = line.indexOf(']');
             if (close < 0) {
-                warn(where + QStringLiteral("a linha %1 abre uma seção sem fechá-la; o arquivo não está no formato INI; ignorado")
-                                 .arg(lineNumber));
+                say([&] {
+                    return QStringLiteral("a linha %1 abre uma seção sem fechá-la; o arquivo não está no formato INI; ignorado")
+                        .arg(lineNumber);
+                });
                 return;
             }
             section = QString::fromUtf8(line.sliced(1, close - 1).trimmed());
@@ -241,9 +285,11 @@ void PortMap::readText(QByteArrayView content, const QString &file, const Warn &
             if (inMap && mapSection.isNull()) {
                 mapSection = section;
             } else if (inMap && section != mapSection) {
-                warn(where + QStringLiteral("a seção [%1] (linha %2) repete [%3] com outra grafia; vale a primeira "
-                                            "do arquivo; seção ignorada")
-                                 .arg(printableLine(section)).arg(lineNumber).arg(printableLine(mapSection)));
+                say([&] {
+                    return QStringLiteral("a seção [%1] (linha %2) repete [%3] com outra grafia; vale a primeira "
+                                          "do arquivo; seção ignorada")
+                        .arg(printableLine(section)).arg(lineNumber).arg(printableLine(mapSection));
+                });
                 inMap = false;
                 inRepeatedMap = true;
             }
@@ -255,34 +301,44 @@ void PortMap::readText(QByteArrayView content, const QString &file, const Warn &
         const qsizetype equals = line.indexOf('=');
         const QString name = QString::fromUtf8((equals < 0 ? line : line.first(equals)).trimmed());
         const QString value = equals < 0 ? QString() : valueText(line.sliced(equals + 1));
-        const QString entry = printableLine(name) + u'=' + printableLine(value);
+        const auto entry = [&] { return printableLine(name) + u'=' + printableLine(value); };
         if (!inMap || name.contains(u'/')) {
             const QString key = section.isNull() ? name : section + u'/' + name;
-            warn(where + QStringLiteral("\"%1\" está fora da seção [portas]; entrada ignorada")
-                             .arg(printableLine(key) + u'=' + printableLine(value)));
+            say([&] {
+                return QStringLiteral("\"%1\" está fora da seção [portas]; entrada ignorada")
+                    .arg(printableLine(key) + u'=' + printableLine(value));
+            });
             continue;
         }
         if (equals < 0) {
-            warn(where + QStringLiteral("\"%1\" não tem \"=\", como em COM3=/dev/ttyACM0; entrada ignorada")
-                             .arg(printableLine(name)));
+            say([&] {
+                return QStringLiteral("\"%1\" não tem \"=\", como em COM3=/dev/ttyACM0; entrada ignorada")
+                    .arg(printableLine(name));
+            });
             continue;
         }
         const auto number = comPortNumber(name);
         if (!number) {
-            warn(where + QStringLiteral("\"%1\": \"%2\" não é um nome de porta como COM3; entrada ignorada")
-                             .arg(entry, printableLine(name)));
+            say([&] {
+                return QStringLiteral("\"%1\": \"%2\" não é um nome de porta como COM3; entrada ignorada")
+                    .arg(entry(), printableLine(name));
+            });
             continue;
         }
         if (!value.startsWith(u'/')) {
-            warn(where + QStringLiteral("\"%1\": o dispositivo deve ser um caminho absoluto, "
-                                        "como /dev/ttyACM0; entrada ignorada")
-                             .arg(entry));
+            say([&] {
+                return QStringLiteral("\"%1\": o dispositivo deve ser um caminho absoluto, "
+                                      "como /dev/ttyACM0; entrada ignorada")
+                    .arg(entry());
+            });
             continue;
         }
         // One name twice, or in another letter case ("COM3" and "com3"): the first holds.
         if (const auto same = seenHere.find(*number); same != seenHere.end()) {
-            warn(where + QStringLiteral("\"%1\": COM%2 já foi dada como \"%3\"; entrada ignorada")
-                             .arg(entry, QString::number(*number), printableLine(same->second)));
+            say([&] {
+                return QStringLiteral("\"%1\": COM%2 já foi dada como \"%3\"; entrada ignorada")
+                    .arg(entry(), QString::number(*number), printableLine(same->second));
+            });
             continue;
         }
         seenHere.emplace(*number, name);

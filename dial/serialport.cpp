@@ -86,10 +86,29 @@ OpenFailure busy(const struct stat &st, Holder holder, pid_t pid, QByteArray loc
 // the port open, and /proc shows every process, is that one it.
 OpenFailure exclusivelyHeld(const struct stat &st)
 {
-    const QList<pid_t> openers = processesWithOpen(st.st_rdev);
+    QList<pid_t> openers = processesWithOpen(st.st_rdev);
+    // Another Kuvora's keeper holds the port with it: the two are one holder.
+    pid_t program = 0;
+    const pid_t keeper = portKeeperOf(openers, &program);
+    if (keeper > 0)
+        openers.removeOne(keeper);
     const bool one = openers.size() == 1 && procShowsEveryProcess();
     OpenFailure why = busy(st, Holder::Exclusive, one ? openers.front() : 0);
     why.openers = int(openers.size());
+    if (one && keeper > 0)
+        why.keeperPid = keeper;
+    return why;
+}
+
+// An open refused with EBUSY: another program set the port exclusive. Only
+// root could open it and see who has it open; what anyone can see is a lock
+// file, and the owner of its flock lock in /proc/locks.
+OpenFailure refusedAsExclusive(const struct stat &st, const QByteArray &path)
+{
+    if (const auto lock = uucpLockHolder(uucpLockNames(followDeviceLinks(path))))
+        return busy(st, Holder::LockFile, lock->pid, lock->file);
+    OpenFailure why = busy(st, Holder::Exclusive, flockLocker(st.st_dev, st.st_ino));
+    why.openRefused = true;
     return why;
 }
 
@@ -120,11 +139,14 @@ OpenFailure judgeDevice(const QByteArray &path, FileDescriptor &node, struct sta
 
 // Opens the very node that was judged, through its O_PATH descriptor, so that
 // nothing swapped in under the name since is opened instead.
-OpenFailure openDevice(const FileDescriptor &node, const struct stat &judged, FileDescriptor &handle)
+OpenFailure openDevice(const FileDescriptor &node, const struct stat &judged, const QByteArray &path,
+                       FileDescriptor &handle)
 {
     do {
         handle.reset(::open(procDescriptor(node.get()).constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     } while (!handle && errno == EINTR);
+    if (!handle && errno == EBUSY)
+        return refusedAsExclusive(judged, path);
     if (!handle) {
         OpenFailure why = failed(errorForErrno(errno), errno);
         if (why.kind == OpenError::PermissionDenied) {
@@ -215,7 +237,7 @@ bool SerialPort::open(const QString &portName)
         failure = std::move(why);
         return ok(failure);
     };
-    if (!(step(resolveName(portName, path)) && step(judgeDevice(path, node, st)) && step(openDevice(node, st, handle))))
+    if (!(step(resolveName(portName, path)) && step(judgeDevice(path, node, st)) && step(openDevice(node, st, path, handle))))
         return false;
     // From here on, whatever ends the program gives the port back.
     ticket = holdPort(handle.get(), withKeeper);

@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <atomic>
 #include <optional>
@@ -27,6 +29,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <signal.h>
@@ -88,6 +91,19 @@ private slots:
     void secondReleaseWaitsForTheFirst();
     void keeperGivesThePortBack_data();
     void keeperGivesThePortBack();
+    void keeperTakenDown_data();
+    void keeperTakenDown();
+
+public:
+    enum class Keeper {
+        Ours,
+        Stopped,
+        KilledAlone,
+        Missing,
+        NotExecutable,
+        NotAKeeper,
+    };
+    Q_ENUM(Keeper)
 };
 
 void TestDial::successfulDial_data()
@@ -699,18 +715,88 @@ void TestDial::secondReleaseWaitsForTheFirst()
 
 // What no handler can catch: the process holding the port dies at once. Its
 // keeper, started with the dial, puts the port back as it was and lets it go.
+namespace {
+
+// Whether a new open of the device can take its flock lock: nothing holds it.
+bool flockFree(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+// Whether the keeper pid waits in a read of its line to the program.
+bool keeperWaits(pid_t pid)
+{
+    QFile call(QStringLiteral("/proc/%1/syscall").arg(pid));
+    return call.open(QIODevice::ReadOnly) && call.readAll().startsWith(QByteArray::number(SYS_read) + " 0x4 ");
+}
+
+// What this process writes to standard error while it exists.
+class StandardErrorCapture final
+{
+public:
+    StandardErrorCapture()
+    {
+        std::fflush(stderr);
+        saved = ::dup(STDERR_FILENO);
+        if (saved >= 0 && ::pipe2(pipe, O_CLOEXEC | O_NONBLOCK) == 0)
+            ::dup2(pipe[1], STDERR_FILENO);
+    }
+    ~StandardErrorCapture()
+    {
+        take();
+        for (int fd : pipe)
+            if (fd >= 0)
+                ::close(fd);
+    }
+    StandardErrorCapture(const StandardErrorCapture &) = delete;
+    StandardErrorCapture &operator=(const StandardErrorCapture &) = delete;
+
+    // Ends the capture; everything written meanwhile.
+    QByteArray take()
+    {
+        if (saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved, STDERR_FILENO);
+            ::close(saved);
+            saved = -1;
+            char buffer[4096];
+            ssize_t got = 0;
+            while ((got = ::read(pipe[0], buffer, sizeof buffer)) > 0)
+                captured.append(buffer, got);
+        }
+        return captured;
+    }
+
+private:
+    int saved = -1;
+    int pipe[2] = {-1, -1};
+    QByteArray captured;
+};
+
+} // namespace
+
 void TestDial::keeperGivesThePortBack_data()
 {
     QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("wholeGroup");
 
-    QTest::newRow("SIGKILL") << int(SIGKILL);
-    QTest::newRow("a crash (SIGSEGV)") << int(SIGSEGV);
-    QTest::newRow("_exit") << 0;
+    QTest::newRow("SIGKILL") << int(SIGKILL) << false;
+    QTest::newRow("a crash (SIGSEGV)") << int(SIGSEGV) << false;
+    QTest::newRow("_exit") << 0 << false;
+    // A session manager's or a desktop's "force quit" of the program's
+    // process group: the keeper is not in it.
+    QTest::newRow("SIGKILL to the process group") << int(SIGKILL) << true;
 }
 
 void TestDial::keeperGivesThePortBack()
 {
     QFETCH(int, signal);
+    QFETCH(bool, wholeGroup);
 
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
@@ -725,12 +811,16 @@ void TestDial::keeperGivesThePortBack()
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
+        if (wholeGroup)
+            ::setpgid(0, 0);
         ::signal(SIGSEGV, SIG_DFL);
         // Not a core file for the crash.
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
         dial::StartedDial started = dial::startDial({pty.slavePath(), QStringLiteral("5551234"), DialMode::Tone});
         (void)::write(ready[1], "x", 1);
+        if (wholeGroup)
+            ::pause();
         if (signal == 0)
             ::_exit(3);
         ::raise(signal);
@@ -740,6 +830,8 @@ void TestDial::keeperGivesThePortBack()
     char byte = 0;
     QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
     ::close(ready[0]);
+    if (wholeGroup)
+        QCOMPARE(::kill(-child, signal), 0);
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
     // Ended where it was told to (built with AddressSanitizer, the crash
@@ -749,8 +841,121 @@ void TestDial::keeperGivesThePortBack()
     QCOMPARE(pty.receive(13), QByteArray("ATDT5551234\r\n"));
     QTRY_VERIFY_WITH_TIMEOUT(portGivenBack(pty.slaveFd(), before), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(holdersOf(path).isEmpty(), 30000);
+    QVERIFY(flockFree(path));
     SerialPort again;
     QVERIFY2(again.open(pty.slavePath()), qPrintable(QString::number(int(again.openError()))));
+}
+
+// A keeper that is taken down, or that is not there, never holds a dial up:
+// the program waits for it only so long, gives the port back itself (not
+// exclusive, every setting as before, the lock free), and kills and reaps a
+// keeper that did not end. Where a dial goes without a keeper it says so,
+// once, on standard error, and dials all the same.
+void TestDial::keeperTakenDown_data()
+{
+    QTest::addColumn<Keeper>("keeper");
+
+    QTest::newRow("ours") << Keeper::Ours;
+    QTest::newRow("stopped (SIGSTOP)") << Keeper::Stopped;
+    QTest::newRow("killed alone") << Keeper::KilledAlone;
+    QTest::newRow("missing") << Keeper::Missing;
+    QTest::newRow("not executable") << Keeper::NotExecutable;
+    QTest::newRow("not a keeper") << Keeper::NotAKeeper;
+}
+
+void TestDial::keeperTakenDown()
+{
+    QFETCH(Keeper, keeper);
+
+    PseudoTerminal pty;
+    QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
+    termios before{};
+    QVERIFY(pty.settings(&before));
+    const QByteArray path = QFile::encodeName(pty.slavePath());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray keeperPath = KUVORA_PORTKEEPER;
+    switch (keeper) {
+    case Keeper::Ours:
+    case Keeper::Stopped:
+    case Keeper::KilledAlone:
+        break;
+    case Keeper::Missing:
+        keeperPath = QFile::encodeName(dir.filePath(QStringLiteral("kuvora-portkeeper")));
+        break;
+    case Keeper::NotExecutable: {
+        keeperPath = QFile::encodeName(dir.filePath(QStringLiteral("kuvora-portkeeper")));
+        QVERIFY(QFile::copy(QStringLiteral(KUVORA_PORTKEEPER), QFile::decodeName(keeperPath)));
+        QVERIFY(::chmod(keeperPath.constData(), 0644) == 0);
+        if (::geteuid() == 0)
+            QVERIFY(::chmod(keeperPath.constData(), 0) == 0); // root runs what anyone may run
+        break;
+    }
+    case Keeper::NotAKeeper:
+        keeperPath = "/bin/true";
+        break;
+    }
+    dial::setPortKeeper(keeperPath);
+    const auto noKeeper = qScopeGuard([] { dial::setPortKeeper({}); });
+
+    StandardErrorCapture err;
+    // Two dials: what is said is said once.
+    for (int round = 0; round < 2; ++round) {
+        dial::StartedDial started = dial::startDial({pty.slavePath(), QStringLiteral("5551234"), DialMode::Tone});
+        QCOMPARE(pty.receive(13), QByteArray("ATDT5551234\r\n"));
+        const QList<int> keepers = holdersOf(path);
+        const bool hasKeeper = keeper == Keeper::Ours || keeper == Keeper::Stopped || keeper == Keeper::KilledAlone;
+        if (hasKeeper)
+            QCOMPARE(keepers.size(), 1);
+        const pid_t keeperPid = hasKeeper ? keepers.first() : -1;
+        if (hasKeeper) {
+            // In a session of its own, out of reach of a kill of this one's.
+            QCOMPARE(::getsid(keeperPid), keeperPid);
+            QCOMPARE(::getpgid(keeperPid), keeperPid);
+            // Started: it has answered, and waits on its line (descriptor 4).
+            QTRY_VERIFY_WITH_TIMEOUT(keeperWaits(keeperPid), 30000);
+        }
+        if (keeper == Keeper::Stopped)
+            QCOMPARE(::kill(keeperPid, SIGSTOP), 0);
+        if (keeper == Keeper::KilledAlone)
+            QCOMPARE(::kill(keeperPid, SIGKILL), 0);
+
+        std::atomic<bool> finished{false};
+        std::thread release([&] {
+            RecordingView view;
+            dial::finishDial(std::move(started), view);
+            finished.store(true);
+        });
+        // The bound is only there so that a fault fails instead of hanging.
+        const bool released = QTest::qWaitFor([&] { return finished.load(); }, 30000);
+        if (!released && keeperPid > 0)
+            ::kill(keeperPid, SIGKILL); // lets the release go on, for the test to end
+        release.join();
+        QVERIFY2(released, "the release waited for the keeper without end");
+        QCOMPARE(pty.receive(CancelAndHangUp.size()), CancelAndHangUp);
+        QVERIFY(portGivenBack(pty.slaveFd(), before));
+        QVERIFY(flockFree(path));
+        QVERIFY(holdersOf(path).isEmpty());
+        if (keeperPid > 0) {
+            // Reaped: no process of that number is left, not even a zombie.
+            QCOMPARE(::kill(keeperPid, 0), -1);
+            QCOMPARE(errno, ESRCH);
+        }
+    }
+    const QList<QByteArray> lines = err.take().split('\n');
+    const auto said = std::count_if(lines.begin(), lines.end(), [&](const QByteArray &line) {
+        return line.startsWith("kuvora: ") && line.contains(keeperPath) && line.contains("README");
+    });
+    const bool sayIt = keeper == Keeper::Missing || keeper == Keeper::NotExecutable || keeper == Keeper::NotAKeeper;
+    QCOMPARE(said, sayIt ? 1 : 0);
+    if (keeper == Keeper::Missing)
+        QVERIFY(lines.first().contains("não foi encontrado"));
+    if (keeper == Keeper::NotExecutable)
+        QVERIFY(lines.first().contains("não é executável"));
+    if (keeper == Keeper::NotAKeeper)
+        QVERIFY(lines.first().contains("não respondeu"));
+    SerialPort again;
+    QVERIFY(again.open(pty.slavePath()));
 }
 
 QTEST_GUILESS_MAIN(TestDial)

@@ -17,6 +17,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -50,7 +58,9 @@ class TestPortMap final : public QObject
 private slots:
     void read_data();
     void read();
-    void unreadableFile();
+    void notARegularFile_data();
+    void notARegularFile();
+    void hugeMap();
     void unreachableFile_data();
     void unreachableFile();
     void manyEntries();
@@ -155,22 +165,104 @@ void TestPortMap::read()
     }
 }
 
-void TestPortMap::unreadableFile()
+void TestPortMap::notARegularFile_data()
 {
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("a folder") << QStringLiteral("uma pasta");
+    QTest::newRow("a FIFO") << QStringLiteral("um FIFO");
+    QTest::newRow("a device") << QStringLiteral("um dispositivo");
+    QTest::newRow("a socket") << QStringLiteral("um socket");
+}
+
+// Anything but a regular file where the map should be is said and skipped,
+// the next folder's map still read; and it is never opened: a FIFO's writer
+// would see its reader come, a device could be set going (the serial
+// console once was). The device here is a pseudo-terminal, which the name
+// reaches through a link.
+void TestPortMap::notARegularFile()
+{
+    QFETCH(QString, kind);
+
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString userFolder = dir.filePath(QStringLiteral("user"));
     const QString systemFolder = dir.filePath(QStringLiteral("system"));
-    // A folder where the file should be: no one, root included, reads it.
-    QVERIFY(QDir().mkpath(userFolder + QStringLiteral("/kuvora/portas.conf")));
+    const QString file = userFolder + QStringLiteral("/kuvora/portas.conf");
+    QVERIFY(QDir().mkpath(userFolder + QStringLiteral("/kuvora")));
     QVERIFY(writeMap(systemFolder, "[portas]\nCOM3=/dev/ttyUSB0\n"));
+    std::optional<PseudoTerminal> device;
+    int socket = -1;
+    const auto closeSocket = qScopeGuard([&] {
+        if (socket >= 0)
+            ::close(socket);
+    });
+    QString object = file; // what an open would open
+    if (kind == u"uma pasta") {
+        QVERIFY(QDir().mkpath(file));
+    } else if (kind == u"um FIFO") {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+    } else if (kind == u"um dispositivo") {
+        device.emplace();
+        QVERIFY2(device->isValid(), qPrintable(device->errorString()));
+        object = device->slavePath();
+        QVERIFY(QFile::link(object, file));
+    } else {
+        socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(file);
+        QVERIFY(socket >= 0 && size_t(path.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        QCOMPARE(::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    }
+
+    // An open of the object shows as an event on it (not one for O_PATH,
+    // which opens nothing, where the kernel is recent enough to tell them apart).
+    const int events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(events >= 0);
+    const auto closeEvents = qScopeGuard([&] { ::close(events); });
+    QVERIFY(::inotify_add_watch(events, QFile::encodeName(object).constData(), IN_OPEN) >= 0);
+    const auto opened = [&] {
+        alignas(inotify_event) char buffer[4096];
+        return ::read(events, buffer, sizeof buffer) > 0;
+    };
+    bool pathOpensSeen = false;
+    {
+        const int probe = ::open(QFile::encodeName(object).constData(), O_PATH | O_CLOEXEC);
+        QVERIFY(probe >= 0);
+        ::close(probe);
+        pathOpensSeen = opened();
+    }
 
     QStringList told;
     const dial::PortMap portMap = dial::PortMap::read({userFolder, systemFolder},
                                                       [&](const QString &line) { told.append(line); });
     QCOMPARE(describe(portMap), QStringLiteral("3=/dev/ttyUSB0"));
-    QCOMPARE(told, QStringList{QStringLiteral("kuvora: %1/kuvora/portas.conf: não foi possível ler o arquivo; ignorado")
-                                   .arg(userFolder)});
+    QVERIFY2(pathOpensSeen || !opened(), "the object was opened");
+    QCOMPARE(told, QStringList{QStringLiteral("kuvora: %1: não é um arquivo comum (é %2); ignorado").arg(file, kind)});
+    if (pathOpensSeen)
+        QSKIP("this kernel reports an O_PATH descriptor as an open: whether the map was opened could not be told");
+}
+
+// A map of millions of broken lines: the first few are said, then how many
+// more there were, in one line. Its folder named twice ($XDG_CONFIG_HOME
+// again in $XDG_CONFIG_DIRS), it is read once.
+void TestPortMap::hugeMap()
+{
+    constexpr qsizetype Lines = (15 << 20) / 6;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeMap(dir.path(), "[portas]\n" + QByteArray("COM2=\n").repeated(Lines)));
+    QStringList told;
+    const dial::PortMap map = dial::PortMap::read({dir.path(), dir.path()},
+                                                  [&](const QString &line) { told.append(line); });
+    QCOMPARE(describe(map), QString());
+    QCOMPARE(told.size(), 11);
+    for (qsizetype i = 0; i < 10; ++i)
+        QVERIFY2(told[i].contains(u"\"COM2=\": o dispositivo deve ser um caminho absoluto"), qPrintable(told[i]));
+    QVERIFY2(told.last().endsWith(QStringLiteral(": mais %1 avisos sobre este arquivo, não mostrados").arg(Lines - 10)),
+             qPrintable(told.last()));
 }
 
 void TestPortMap::unreachableFile_data()

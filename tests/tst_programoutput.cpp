@@ -4,6 +4,7 @@
 // for alone; and the one line on standard error that says why a port did not
 // open, with the port map read only for a COM name.
 #include "principal/version.h"
+#include "support/dialbytes.h"
 #include "support/portstate.h"
 #include "support/pseudoterminal.h"
 #include "support/uucplockfile.h"
@@ -50,6 +51,12 @@ enum class Port {
     UnreadableDialout,
     VirtualConsole,
     NoName,
+    // Held by another Kuvora that is dialling (with its keeper), seen by root
+    // or by an ordinary user; set exclusive by a program an ordinary user
+    // cannot see.
+    DialingKuvora,
+    DialingKuvoraAsUser,
+    SetExclusiveAsUser,
 };
 
 QProcessEnvironment withoutDisplay()
@@ -111,8 +118,11 @@ private Q_SLOTS:
     void openFailure();
     void dialNotSent();
     void portListingEndedBySignal();
+    void noDisplayNoDial_data();
     void noDisplayNoDial();
     void portListingOfALargeMap();
+    void keeperOfTheProgram_data();
+    void keeperOfTheProgram();
 };
 
 void TestProgramOutput::information_data()
@@ -154,8 +164,9 @@ void TestProgramOutput::information()
     const QString out = QString::fromUtf8(kuvora.readAllStandardOutput());
     if (startOfOutput.isEmpty()) {
         QCOMPARE(out, QString());
-        QVERIFY(kuvora.exitStatus() != QProcess::NormalExit || kuvora.exitCode() != 0);
-        QVERIFY(kuvora.readAllStandardError().contains("display"));
+        QCOMPARE(kuvora.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(kuvora.exitCode(), 2);
+        QVERIFY(kuvora.readAllStandardError().contains("WAYLAND_DISPLAY"));
         return;
     }
     QVERIFY2(out.startsWith(startOfOutput), qPrintable(out));
@@ -203,6 +214,13 @@ void TestProgramOutput::openFailure_data()
                                                       << L{};
     QTest::newRow("virtual console") << Port::VirtualConsole << L{"linha de modem", "console virtual"} << L{};
     QTest::newRow("no port chosen") << Port::NoName << L{"nenhuma porta escolhida"} << L{};
+    const L notBare{"não há como saber", "não se vê"};
+    QTest::newRow("another Kuvora dialling") << Port::DialingKuvora << L{"em uso", "(kuvora)"} << notBare;
+    QTest::newRow("another Kuvora dialling, as an ordinary user") << Port::DialingKuvoraAsUser
+                                                                  << L{"em uso", "(kuvora)", "flock"} << notBare;
+    QTest::newRow("set exclusive, as an ordinary user") << Port::SetExclusiveAsUser
+                                                        << L{"em uso", "TIOCEXCL", "só o root vê qual", "README"}
+                                                        << L{};
 }
 
 void TestProgramOutput::openFailure()
@@ -214,7 +232,8 @@ void TestProgramOutput::openFailure()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     // Only where the test holds the port itself does it keep a descriptor of it.
-    PseudoTerminal modem(port == Port::Held || port == Port::SetExclusive || port == Port::HeldByLaterOpener);
+    PseudoTerminal modem(port == Port::Held || port == Port::SetExclusive || port == Port::HeldByLaterOpener
+                         || port == Port::SetExclusiveAsUser);
     pid_t locker = -1;
     const auto endLocker = qScopeGuard([&] {
         if (locker > 0) {
@@ -228,6 +247,13 @@ void TestProgramOutput::openFailure()
     QString device;
     QString executable = QStringLiteral(KUVORA_EXECUTABLE);
     QProcess kuvora;
+    QProcess firstKuvora;
+    const auto endFirst = qScopeGuard([&] {
+        if (firstKuvora.state() != QProcess::NotRunning) {
+            firstKuvora.terminate();
+            firstKuvora.waitForFinished(ProcessTimeoutMs);
+        }
+    });
     QProcessEnvironment env = withoutDisplay();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // A map with a broken entry in the system's folder: read, it says so on
@@ -240,6 +266,39 @@ void TestProgramOutput::openFailure()
     systemMap.close();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), user);
     env.insert(QStringLiteral("XDG_CONFIG_DIRS"), system);
+    // Root opens whatever the mode says: run as a user without rights, a copy
+    // of the program in this test's folder, which that user can reach
+    // wherever the build tree is (root's home is closed to others).
+    const auto runAsUser = [&]() -> bool {
+        if (::geteuid() != 0)
+            return true;
+        const passwd *nobody = ::getpwnam("nobody");
+        if (!nobody) {
+            QTest::qFail("running as root, and there is no user \"nobody\" to run kuvora as", __FILE__, __LINE__);
+            return false;
+        }
+        const uid_t uid = nobody->pw_uid;
+        const gid_t gid = nobody->pw_gid;
+        kuvora.setChildProcessModifier([uid, gid] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(125);
+        });
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("HOME"), dir.path());
+        QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther);
+        executable = dir.filePath(QStringLiteral("kuvora"));
+        if (!QFile::copy(QStringLiteral(KUVORA_EXECUTABLE), executable))
+            return false;
+        const QString unreachable = closedToOthers(executable);
+        if (!unreachable.isEmpty()) {
+            QTest::qFail(qPrintable(QStringLiteral("the user \"nobody\" cannot reach %1: give TMPDIR a folder others "
+                                                   "can pass through")
+                                        .arg(unreachable)),
+                         __FILE__, __LINE__);
+            return false;
+        }
+        return true;
+    };
     switch (port) {
     case Port::Missing:
         device = dir.filePath(QStringLiteral("ttyACM9"));
@@ -327,31 +386,34 @@ void TestProgramOutput::openFailure()
                 QSKIP("there is no group dialout here");
             QVERIFY(::chown(QFile::encodeName(device).constData(), uid_t(-1), dialout->gr_gid) == 0);
         }
-        if (::geteuid() == 0) {
-            // Root opens whatever the mode says: run as a user without rights,
-            // a copy of the program in this test's folder, which that user can
-            // reach wherever the build tree is (root's home is closed to others).
-            const passwd *nobody = ::getpwnam("nobody");
-            QVERIFY2(nobody, "running as root, and there is no user \"nobody\" to run kuvora as");
-            const uid_t uid = nobody->pw_uid;
-            const gid_t gid = nobody->pw_gid;
-            kuvora.setChildProcessModifier([uid, gid] {
-                if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-                    ::_exit(125);
-            });
-            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-            env.insert(QStringLiteral("HOME"), dir.path());
-            QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther));
-            executable = dir.filePath(QStringLiteral("kuvora"));
-            QVERIFY(QFile::copy(QStringLiteral(KUVORA_EXECUTABLE), executable));
-            const QString unreachable = closedToOthers(executable);
-            QVERIFY2(unreachable.isEmpty(),
-                     qPrintable(QStringLiteral("the user \"nobody\" cannot reach %1: give TMPDIR a folder others "
-                                               "can pass through")
-                                    .arg(unreachable)));
-        }
+        if (!runAsUser())
+            return;
         break;
     case Port::NoName:
+        break;
+    case Port::DialingKuvora:
+    case Port::DialingKuvoraAsUser: {
+        device = modem.slavePath();
+        // Another user may open it, but for its exclusive mode.
+        QVERIFY(::chmod(QFile::encodeName(device).constData(), 0666) == 0);
+        firstKuvora.setProcessEnvironment(env);
+        firstKuvora.start(QStringLiteral(KUVORA_EXECUTABLE), {QStringLiteral("/p") + device, QStringLiteral("/n"),
+                                                              QStringLiteral("1"), QStringLiteral("/a")});
+        QVERIFY2(firstKuvora.waitForStarted(ProcessTimeoutMs), qPrintable(firstKuvora.errorString()));
+        QCOMPARE(modem.receive(7), QByteArray("ATDT1\r\n"));
+        lineHas.append(QStringLiteral("processo %1 (kuvora)").arg(firstKuvora.processId()));
+        if (port == Port::DialingKuvora && ::geteuid() == 0)
+            lineHas.append(QStringLiteral("guardião da porta"));
+        if (port == Port::DialingKuvoraAsUser && !runAsUser())
+            return;
+        break;
+    }
+    case Port::SetExclusiveAsUser:
+        device = modem.slavePath();
+        QVERIFY(::chmod(QFile::encodeName(device).constData(), 0666) == 0);
+        QVERIFY(::ioctl(modem.slaveFd(), TIOCEXCL) == 0);
+        if (!runAsUser())
+            return;
         break;
     }
 
@@ -485,18 +547,64 @@ void TestProgramOutput::portListingEndedBySignal()
     QVERIFY(terminated > 0);
 }
 
-// An auto-dial reaches the modem before the window is built, yet never before
-// the display is known to work: with no display to show the prompt on, the
-// program ends without having written a byte.
+// Without a display the program says so in one line of its own and ends
+// with status 2, whatever the options, having written nothing to any port;
+// a display named that does not open ends it the same way, not by Qt's abort.
+void TestProgramOutput::noDisplayNoDial_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("lineHas");
+
+    const QString none = QStringLiteral("nem DISPLAY nem WAYLAND_DISPLAY");
+    const QString notOpened = QStringLiteral("não foi possível abrir a sessão gráfica");
+    using L = QStringList;
+    QTest::newRow("no display, no options") << QString() << QString() << L{} << none;
+    QTest::newRow("no display, a number") << QString() << QString() << L{"/n", "5551234"} << none;
+    QTest::newRow("no display, auto-dial") << QString() << QString() << L{"/n", "5551234", "/a"} << none;
+    QTest::newRow("no display, xcb, auto-dial") << QStringLiteral("xcb") << QString() << L{"/a"} << none;
+    QTest::newRow("no display, wayland, auto-dial") << QStringLiteral("wayland") << QString() << L{"/a"} << none;
+    QTest::newRow("DISPLAY empty") << QString() << QStringLiteral("") << L{"/a"} << none;
+    // A server that is not there.
+    QTest::newRow("a display with no server") << QString() << QStringLiteral("free") << L{"/a"} << notOpened;
+    QTest::newRow("a display with no server, no options") << QStringLiteral("xcb") << QStringLiteral("free") << L{}
+                                                          << notOpened;
+}
+
 void TestProgramOutput::noDisplayNoDial()
 {
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QFETCH(QStringList, options);
+    QFETCH(QString, lineHas);
+
     PseudoTerminal modem;
     QVERIFY2(modem.isValid(), qPrintable(modem.errorString()));
+    QProcessEnvironment env = withoutDisplay();
+    env.remove(QStringLiteral("XDG_SESSION_TYPE"));
+    if (!platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (display == u"free") {
+        int number = 4000;
+        while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+            ++number;
+        display = QStringLiteral(":%1").arg(number);
+    }
+    if (!display.isNull())
+        env.insert(QStringLiteral("DISPLAY"), display);
     QProcess kuvora;
-    startAutoDial(kuvora, modem.slavePath(), QStringLiteral("xcb"));
+    kuvora.setProcessEnvironment(env);
+    kuvora.start(QStringLiteral(KUVORA_EXECUTABLE), QStringList{QStringLiteral("/p") + modem.slavePath()} + options);
     QVERIFY2(kuvora.waitForFinished(ProcessTimeoutMs), qPrintable(kuvora.errorString()));
-    QVERIFY(kuvora.exitStatus() != QProcess::NormalExit || kuvora.exitCode() != 0);
-    QVERIFY(kuvora.readAllStandardError().contains("display"));
+    const QByteArray err = kuvora.readAllStandardError();
+    QVERIFY2(kuvora.exitStatus() == QProcess::NormalExit && kuvora.exitCode() == 2,
+             qPrintable(QStringLiteral("status %1: %2").arg(kuvora.exitCode()).arg(QString::fromLocal8Bit(err))));
+    const QStringList lines = linesStartingWith(err, QStringLiteral("kuvora:"));
+    QVERIFY2(lines.size() == 1 && lines.first().contains(lineHas), err.constData());
+    if (display.isEmpty())
+        QCOMPARE(err, lines.first().toUtf8() + '\n');
+    QCOMPARE(kuvora.readAllStandardOutput(), QByteArray());
     QCOMPARE(modem.receive(0), QByteArray());
 }
 
@@ -530,6 +638,65 @@ void TestProgramOutput::portListingOfALargeMap()
     for (const int n : {1, 4, 5, 54321, Count}) {
         const QString line = QStringLiteral("  COM%1  %2/modem%1  ausente (mapeada em %3)\n").arg(n).arg(dir.path(), mapFile);
         QVERIFY2(out.contains(line), qPrintable(line));
+    }
+}
+
+// The program finds its port keeper where the build puts it: with each dial
+// a keeper holds the port too, and nothing is said. A copy of the program
+// alone has none: it says so once, and dials all the same.
+void TestProgramOutput::keeperOfTheProgram_data()
+{
+    QTest::addColumn<bool>("alone");
+
+    QTest::newRow("the built program") << false;
+    QTest::newRow("a copy without its keeper") << true;
+}
+
+void TestProgramOutput::keeperOfTheProgram()
+{
+    QFETCH(bool, alone);
+
+    PseudoTerminal modem;
+    QVERIFY2(modem.isValid(), qPrintable(modem.errorString()));
+    const QByteArray path = QFile::encodeName(modem.slavePath());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString executable = QStringLiteral(KUVORA_EXECUTABLE);
+    if (alone) {
+        executable = dir.filePath(QStringLiteral("kuvora"));
+        QVERIFY(QFile::copy(QStringLiteral(KUVORA_EXECUTABLE), executable));
+    }
+    QProcess kuvora;
+    QProcessEnvironment env = withoutDisplay();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    kuvora.setProcessEnvironment(env);
+    kuvora.start(executable, {QStringLiteral("/p") + modem.slavePath(), QStringLiteral("/n"),
+                              QStringLiteral("5551234"), QStringLiteral("/a")});
+    QVERIFY2(kuvora.waitForStarted(ProcessTimeoutMs), qPrintable(kuvora.errorString()));
+    QCOMPARE(modem.receive(13), QByteArray("ATDT5551234\r\n"));
+    const pid_t program = pid_t(kuvora.processId());
+    QList<int> holders = holdersOf(path);
+    QVERIFY(holders.removeOne(program));
+    if (alone) {
+        QVERIFY(holders.isEmpty());
+    } else {
+        QCOMPARE(holders.size(), 1);
+        QFile status(QStringLiteral("/proc/%1/status").arg(holders.first()));
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        const QByteArray fields = status.readAll();
+        QVERIFY2(fields.startsWith("Name:\tkuvora-portkee"), fields.constData());
+        QVERIFY2(fields.contains("\nPPid:\t" + QByteArray::number(program) + '\n'), fields.constData());
+    }
+    ::kill(program, SIGTERM);
+    QVERIFY2(kuvora.waitForFinished(ProcessTimeoutMs), "kuvora did not end");
+    QCOMPARE(modem.receive(CancelAndHangUp.size()), CancelAndHangUp);
+    const QStringList lines = linesStartingWith(kuvora.readAllStandardError(), QStringLiteral("kuvora:"));
+    if (alone) {
+        QVERIFY2(lines.size() == 1 && lines.first().contains(u"kuvora-portkeeper")
+                     && lines.first().contains(u"não foi encontrado"),
+                 qPrintable(lines.join(u'\n')));
+    } else {
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u'\n')));
     }
 }
 

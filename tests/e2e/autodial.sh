@@ -70,4 +70,19 @@ while [[ -e /tmp/.X11-unix/X$free_display ]]; do free_display=$((free_display + 
 no_display "an X display with no server" QT_QPA_PLATFORM=xcb DISPLAY=":$free_display"
 no_display "a Wayland socket that is not there" QT_QPA_PLATFORM=wayland \
     XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" WAYLAND_DISPLAY="$e2e_dir/no-such-wayland"
+# The server answers, but Qt cannot take the screen DISPLAY names (this
+# server has one): the dial waits for Qt, which fails, and nothing is sent.
+no_display "a screen the server has not" DISPLAY="$DISPLAY.1"
+no_display "a screen the server has not, on xcb" QT_QPA_PLATFORM=xcb DISPLAY="$DISPLAY.1"
+no_display "a negative screen" DISPLAY="$DISPLAY.-1"
+no_display "a screen beyond int" DISPLAY="$DISPLAY.2147483648"
+# No display at all: one line of the program's own, status 2, nothing sent.
+for options in "" "/a"; do
+    status=0
+    env DISPLAY= timeout 60 "$kuvora" "/p$vmodem_pty" /n 5551234 $options >"$e2e_dir/none.log" 2>&1 || status=$?
+    ((status == 2)) || fail "no display, options '$options': status $status, not 2: $(cat "$e2e_dir/none.log")"
+    [[ $(wc -l <"$e2e_dir/none.log") -eq 1 ]] && grep -q '^kuvora: .*DISPLAY.*WAYLAND_DISPLAY' "$e2e_dir/none.log" ||
+        fail "no display, options '$options': not the one line: $(cat "$e2e_dir/none.log")"
+done
+[[ ! -s $vmodem_raw ]] || fail "bytes were written with no display at all"
 echo "PASS: auto-dial"

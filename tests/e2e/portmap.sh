@@ -103,13 +103,13 @@ for entry in 'COM0=/dev/ttyACM0' 'porta=/dev/ttyACM0' 'COM2=ttyACM0' 'COM5=' 'ou
     grep -qF "kuvora: $user_map: \"$entry\"" "$err" || fail "no warning for '$entry'"
 done
 
-# A map that cannot be read is skipped whole, with one warning.
+# A map that is no file (here a folder) is skipped whole, with one warning.
 rm "$user_map"
 mkdir "$user_map"
 portas
 has_line "  COM3  $usb_id  presente e livre (mapeada em $system_map)"
 warnings 1
-grep -qxF "kuvora: $user_map: não foi possível ler o arquivo; ignorado" "$err" || fail "no warning for the unreadable map"
+grep -qxF "kuvora: $user_map: não é um arquivo comum (é uma pasta); ignorado" "$err" || fail "no warning for the map that is a folder"
 rmdir "$user_map"
 rm "$system_map"
 

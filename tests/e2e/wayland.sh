@@ -88,4 +88,30 @@ e2e_wait_exit "$vmodem_pid" "the port to be closed (the virtual modem to end)"
 e2e_expect_bytes "$vmodem_raw" 'ATDP5551234\r\n<cr>\000ATH\000' "the whole auto-dial"
 e2e_wait_until 60 "the window after the prompt" has_toplevel "$log" Kuvora
 e2e_running "$kuvora_pid" || fail "kuvora ended after the auto-dial"
+# An auto-dial on a connection the compositor hands over (WAYLAND_SOCKET, and
+# no WAYLAND_DISPLAY):
+# that socket is Qt's alone, so the dial waits for Qt, and the program does
+# not abort for a socket taken from it; the prompt comes, then the bytes.
+e2e_start_vmodem "$vmodem" --once
+log=$e2e_dir/kuvora-socket.log
+e2e_spawn kuvora-socket env -u WAYLAND_DISPLAY WAYLAND_DEBUG=1 python3 -c '
+import os, socket, sys
+line = socket.socket(socket.AF_UNIX)
+line.connect(sys.argv[1])
+fd = line.detach()
+os.set_inheritable(fd, True)
+os.execve(sys.argv[2], sys.argv[2:], dict(os.environ, WAYLAND_SOCKET=str(fd)))
+' "$XDG_RUNTIME_DIR/$socket" "$kuvora" "/p$vmodem_pty" /n 5551234 /a
+kuvora_pid=$e2e_pid
+prompt_or_end() {
+    has_toplevel "$log" 'Informação' || ! e2e_running "$kuvora_pid"
+}
+e2e_wait_until 60 "the prompt on the handed-over socket" prompt_or_end
+e2e_running "$kuvora_pid" || fail "kuvora ended on a handed-over socket: $(grep -v '^\[' "$log" | tail -n 3)"
+e2e_expect_bytes "$vmodem_raw" 'ATDT5551234\r\n' "the dial command with the prompt up"
+press 'Informação' OK
+e2e_wait_exit "$vmodem_pid" "the port to be closed (the virtual modem to end)"
+e2e_expect_bytes "$vmodem_raw" 'ATDT5551234\r\n<cr>\000ATH\000' "the whole auto-dial on a handed-over socket"
+e2e_wait_until 60 "the window after the prompt" has_toplevel "$log" Kuvora
+e2e_stop "$kuvora_pid"
 echo "PASS: Wayland"

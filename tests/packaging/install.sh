@@ -67,5 +67,42 @@ done
 
 [ "$("$prefix/bin/kuvora" --version)" = "Kuvora $version" ] || fail "installed kuvora --version"
 
+# The installed program finds its installed port keeper: an auto-dial on a
+# pseudo-terminal (Qt's offscreen platform, no display needed) has a keeper
+# holding the port beside the program, and says nothing about one.
+keeper_check=$(python3 - "$prefix/bin/kuvora" <<'PYTHON' 2>&1
+import os, pty, select, signal, subprocess, sys, time
+
+master, slave = pty.openpty()
+env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+program = subprocess.Popen([sys.argv[1], "/p" + os.ttyname(slave), "/n", "5551234", "/a"], env=env,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+received = b""
+deadline = time.monotonic() + 60
+while b"\r\n" not in received and time.monotonic() < deadline and program.poll() is None:
+    if select.select([master], [], [], 1)[0]:
+        received += os.read(master, 100)
+keepers = []
+for pid in filter(str.isdigit, os.listdir("/proc")):
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            fields = dict(line.rstrip("\n").split(":\t", 1) for line in status if ":\t" in line)
+    except OSError:
+        continue
+    if fields.get("PPid") == str(program.pid) and fields.get("Name", "").startswith("kuvora-portkee"):
+        keepers.append(pid)
+if program.poll() is None:
+    program.send_signal(signal.SIGTERM)
+errors = program.communicate(timeout=60)[1].decode(errors="replace")
+if b"ATDT5551234\r\n" not in received:
+    print(f"no dial command at the port (got {received!r}): {errors}")
+elif not keepers:
+    print(f"no port keeper during the dial: {errors}")
+elif "kuvora-portkeeper" in errors:
+    print(errors)
+PYTHON
+) || fail "the installed program's keeper: could not check ($keeper_check)"
+[ -z "$keeper_check" ] || fail "the installed program's keeper: $keeper_check"
+
 [ "$fails" -eq 0 ] && echo "install: all checks passed"
 exit $((fails > 0))
