@@ -74,6 +74,7 @@ private slots:
     void modemAnswers_data();
     void modemAnswers();
     void earlierAnswersAreNotThisDials();
+    void earlyDialReadsOnceTheLoopRuns();
     void failedOpen_data();
     void failedOpen();
     void staleLockFileIgnored_data();
@@ -378,6 +379,26 @@ void TestDial::earlierAnswersAreNotThisDials()
                                        dial::TextReleased}));
     QCOMPARE(view.closedByDial, 0);
     QCOMPARE(pty.receive(oneDial("ATDT1").size()), oneDial("ATDT1"));
+}
+
+// An auto-dial writes its command before the window exists, and nothing
+// reads until the prompt's event loop runs: what the modem said meanwhile
+// waits in the port, and ends the dial then.
+void TestDial::earlyDialReadsOnceTheLoopRuns()
+{
+    VirtualModem modem({QStringLiteral("--dial-result"), QStringLiteral("\\r\\nNO ANSWER\\r\\n")});
+    QVERIFY(modem.isValid());
+    dial::StartedDial started = dial::startDial({modem.port(), QStringLiteral("5551234"), DialMode::Tone});
+    QTRY_VERIFY_WITH_TIMEOUT(modem.answeredBytes().endsWith("NO ANSWER\r\n"), 10000);
+
+    RecordingView view;
+    view.userCloses = [] { return false; };
+    dial::finishDial(std::move(started), view);
+
+    QCOMPARE(view.status, QStringList({dial::TextDialling, QStringLiteral("ATDT5551234"), dial::TextWaiting,
+                                       dial::TextNoAnswer, dial::TextReleased}));
+    QCOMPARE(view.closedByDial, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(modem.receivedBytes(), oneDial("ATDT5551234") + "\rATH\r", 10000);
 }
 
 void TestDial::failedOpen_data()

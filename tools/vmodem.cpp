@@ -38,7 +38,7 @@ constexpr std::string_view usage =
     "  --once         termina quando o outro lado fecha a porta depois de ter\n"
     "                 escrito algo (sem ela, roda até SIGINT ou SIGTERM)\n"
     "Sem --quiet, ecoa o que recebe e responde \"\\r\\nOK\\r\\n\" a cada linha de\n"
-    "comando terminada em CR. Uma linha que começa com ATD disca: não há\n"
+    "comando terminada em CR. Um comando ATD disca: não há\n"
     "resposta enquanto a chamada chama, e qualquer byte recebido então (menos\n"
     "o LF logo após o CR) interrompe a discagem com \"\\r\\nNO CARRIER\\r\\n\",\n"
     "como fazem os modems. Para que o eco não volte ao modem, o eco local do\n"
