@@ -70,7 +70,15 @@ std::optional<QString> informationText(const QStringList &arguments)
             "  --version        mostra a versão e sai\n"
             "\n"
             "tel:, --portas, --help e --version valem só sozinhos. Argumentos que não são\n"
-            "entendidos são ignorados.\n");
+            "entendidos são ignorados.\n"
+            "\n"
+            "Durante a discagem, o kuvora lê o que o modem responde, para não dar por\n"
+            "feito o que não foi: sem tom de discagem, linha ocupada, ninguém atendeu,\n"
+            "chamada encerrada pelo modem ou comando recusado fecham o aviso e aparecem\n"
+            "na lista de estado. Ao desligar, espera o OK (ou NO CARRIER) do modem; se\n"
+            "não vier, manda ATH com CR (e baixa o DTR numa porta serial) e só mostra\n"
+            "\"Modem Desconectado.\" se o modem confirmar. Um modem que não diz nada\n"
+            "recebe só o comando de discagem, o texto de cancelamento e ATH.\n");
     }
     return std::nullopt;
 }

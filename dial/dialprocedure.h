@@ -20,6 +20,14 @@ inline const QString TextWaiting = QStringLiteral("Aguardando Atendimento ...");
 inline const QString TextReleased = QStringLiteral("Modem Desconectado.");
 inline const QString TextLiftHandset =
     QStringLiteral("Retire o telefone do gancho e clique OK para desligar o modem");
+// Why the modem ended the dial while the user was asked to lift the handset.
+inline const QString TextNoDialtone = QStringLiteral("Sem tom de discagem.");
+inline const QString TextBusy = QStringLiteral("Linha ocupada.");
+inline const QString TextNoAnswer = QStringLiteral("Ninguém atendeu.");
+inline const QString TextCallEnded = QStringLiteral("A chamada foi encerrada pelo modem.");
+inline const QString TextCommandRefused = QStringLiteral("O modem recusou o comando de discagem.");
+// In place of TextReleased: the modem answers, but never said that it let the line go.
+inline const QString TextReleaseUnconfirmed = QStringLiteral("O modem não confirmou que desligou.");
 
 // What a dial needs of the window: its status list and its modal prompt.
 class DialView
@@ -28,8 +36,12 @@ public:
     virtual ~DialView() = default;
     virtual void clearStatus() = 0;
     virtual void appendStatus(const QString &line) = 0;
-    // Shows the modal prompt and returns once the user has closed it, in any way.
+    // Shows the modal prompt and returns once it is closed: by the user, in
+    // any way, or by closePrompt(). The event loop runs meanwhile.
     virtual void promptUser(const QString &text) = 0;
+    // Closes the prompt that promptUser() shows, from within its wait: the
+    // modem has ended the dial.
+    virtual void closePrompt() = 0;
     // Why the port did not open, told after the two failure lines are shown:
     // the port name, the device it stood for (empty for a name that stands
     // for none) and what was seen.
@@ -78,7 +90,15 @@ StartedDial startDial(const DialRequest &request, std::chrono::milliseconds time
 // The rest of that dial: the status lines of what was done, the prompt, the
 // cancel text and hang-up, the close. A dial command that did not reach the
 // port ends it without a prompt: the port is closed and the status lines say
-// that no dial was made. Never throws; the port is closed before it returns.
+// that no dial was made. While the prompt is up, what the modem answers is
+// read: a result code that ends the dial (no dial tone, busy, no answer, the
+// call dropped, the command refused) closes the prompt and is told on a line
+// of its own. The release is confirmed by the modem's OK or NO CARRIER; a
+// modem that answers but does not confirm it is sent a carriage return and
+// "ATH" with one (and loses DTR for a moment on a serial line), and a
+// release it still does not confirm is told as such. A modem that says
+// nothing at all gets the three rows only. Never throws; the port is closed
+// before it returns.
 void finishDial(StartedDial &&dial, DialView &view);
 
 // One whole dial, start to end: open, dial command, prompt, cancel text,

@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -143,7 +144,7 @@ OpenFailure openDevice(const FileDescriptor &node, const struct stat &judged, co
                        FileDescriptor &handle)
 {
     do {
-        handle.reset(::open(procDescriptor(node.get()).constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        handle.reset(::open(procDescriptor(node.get()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     } while (!handle && errno == EINTR);
     if (!handle && errno == EBUSY)
         return refusedAsExclusive(judged, path);
@@ -227,6 +228,7 @@ bool SerialPort::open(const QString &portName)
     path.clear();
     spent = {};
     stalled = false;
+    gone = false;
     writeErr = 0;
 
     FileDescriptor node;
@@ -301,6 +303,84 @@ bool SerialPort::drain()
     if (!drained)
         access.rowWritten(false); // what was written did not get out
     return drained;
+}
+
+QByteArray SerialPort::readAvailable(qsizetype max)
+{
+    QByteArray bytes;
+    if (!port || gone)
+        return bytes;
+    const auto readFrom = [&](int fd) {
+        // A line at a time where the line discipline gathers lines: read on
+        // until nothing is left.
+        char buffer[4096];
+        while (bytes.size() < max) {
+            const ssize_t got = ::read(fd, buffer, size_t(std::min<qsizetype>(sizeof buffer, max - bytes.size())));
+            if (got > 0) {
+                bytes.append(buffer, got);
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            if (got == 0) {
+                // End of file is also the modem's ^D at a line's start; a
+                // hang-up says so when polled.
+                pollfd line{fd, POLLIN, 0};
+                if (::poll(&line, 1, 0) == 1 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)))
+                    gone = true;
+                return;
+            }
+            gone = true; // EIO: the other end is gone
+            return;
+        }
+    };
+    if (ticket == 0) {
+        readFrom(port.get());
+        return bytes;
+    }
+    HeldPortAccess access(ticket);
+    if (access.fd() < 0) {
+        gone = true; // given back by an end of the program meanwhile
+        return bytes;
+    }
+    readFrom(access.fd());
+    return bytes;
+}
+
+bool SerialPort::waitForInput(std::chrono::milliseconds atMost)
+{
+    if (!port || gone)
+        return false;
+    const auto start = Clock::now();
+    const auto deadline = start + std::min<Clock::duration>(atMost, budgetLeft());
+    const auto account = qScopeGuard([&] { spent += Clock::now() - start; });
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        // In slices: an end of the program on another thread may give the
+        // port back meanwhile, and waits for no one.
+        pollfd input{port.get(), POLLIN, 0};
+        const int ready = ::poll(&input, 1, int(std::min<long long>(left, 50)));
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready > 0)
+            return true;
+    }
+}
+
+bool SerialPort::setDtr(bool on)
+{
+    if (!port)
+        return false;
+    const int dtr = TIOCM_DTR;
+    const auto set = [&](int fd) { return ::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &dtr) == 0; };
+    if (ticket == 0)
+        return set(port.get());
+    HeldPortAccess access(ticket);
+    return access.fd() >= 0 && set(access.fd());
 }
 
 // Written is not sent: a serial port queues what it cannot send yet (the

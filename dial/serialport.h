@@ -15,9 +15,11 @@
 namespace dial {
 
 // One serial port held for the length of one dial: a modem line, judged
-// before it is opened, opened write-only and exclusively, with output
-// post-processing and echo off so the modem gets exactly the bytes written,
-// and its terminal settings put back before it is closed.
+// before it is opened, opened for reading and writing and exclusively, with
+// output post-processing and echo off so the modem gets exactly the bytes
+// written, and its terminal settings put back before it is closed. What the
+// modem answers is read as the line discipline hands it over (the system's
+// input settings stay as they are).
 class SerialPort final
 {
 public:
@@ -44,6 +46,24 @@ public:
     // has left the port's queue. Returns whether it did.
     bool drain();
 
+    // What the modem has sent, as far as it is there now: at most max bytes,
+    // never waiting. Empty when nothing is there, the port is not open or the
+    // line has gone.
+    QByteArray readAvailable(qsizetype max);
+    // Whether the line has gone while reading: the modem unplugged, the other
+    // side of a pseudo-terminal closed. Nothing more will come.
+    bool lineGone() const { return gone; }
+    // Waits, within what is left of the time budget and at most atMost, until
+    // the modem has sent something. Returns whether it has.
+    bool waitForInput(std::chrono::milliseconds atMost);
+    // The port's descriptor, to watch it for input (the reads go through
+    // readAvailable); -1 when it is not open.
+    int descriptor() const { return port.get(); }
+
+    // Lowers (false) or raises DTR, on a line that has modem control lines (a
+    // pseudo-terminal has none). Returns whether it did.
+    bool setDtr(bool on);
+
     // Whether the port stopped taking data: the time budget ran out in a
     // write or in a drain.
     bool stoppedTakingData() const { return stalled; }
@@ -69,6 +89,7 @@ private:
     Clock::duration spent{};
     bool withKeeper;
     bool stalled = false;
+    bool gone = false;
     int writeErr = 0;
     unsigned ticket = 0; // the port as held in activedial.h, 0 when not there
     FileDescriptor port;

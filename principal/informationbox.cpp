@@ -32,12 +32,14 @@ InformationBox::InformationBox(const QString &text, QWidget *parent, QScreen *sc
         b->installEventFilter(this);
 }
 
-void InformationBox::showFor(QWidget &window, const QString &text, HeldKey *heldKey)
+void InformationBox::showFor(QWidget &window, const QString &text, HeldKey *heldKey, QPointer<InformationBox> *shown)
 {
     // A plain-text label breaks only at "\n".
-    QString shown = text;
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    InformationBox box(shown, window.isVisible() ? &window : nullptr, window.screen(), heldKey);
+    QString lines = text;
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    InformationBox box(lines, window.isVisible() ? &window : nullptr, window.screen(), heldKey);
+    if (shown)
+        *shown = &box;
     box.exec();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QPointer>
 
 class QScreen;
 
@@ -26,8 +27,9 @@ public:
     // Shows the box for a window and returns once it is closed, in any way.
     // A carriage return in the text starts a new line. Before the window is
     // first shown (an auto-dial) the box belongs to no window, on the
-    // window's screen.
-    static void showFor(QWidget &window, const QString &text, HeldKey *heldKey);
+    // window's screen. shown, where given, points to the box while it is up.
+    static void showFor(QWidget &window, const QString &text, HeldKey *heldKey,
+                        QPointer<InformationBox> *shown = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

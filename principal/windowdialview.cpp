@@ -26,7 +26,13 @@ void WindowDialView::appendStatus(const QString &line)
 
 void WindowDialView::promptUser(const QString &text)
 {
-    InformationBox::showFor(window, text, &heldKey);
+    InformationBox::showFor(window, text, &heldKey, &prompt);
+}
+
+void WindowDialView::closePrompt()
+{
+    if (prompt)
+        prompt->done(QMessageBox::Ok);
 }
 
 void WindowDialView::openFailed(const QString &portName, const QByteArray &device, const dial::OpenFailure &why)

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "dial/dialprocedure.h"
+#include "principal/informationbox.h"
+
+#include <QPointer>
 
 class FlatListBox;
 class QWidget;
@@ -24,6 +27,7 @@ public:
     void clearStatus() override;
     void appendStatus(const QString &line) override;
     void promptUser(const QString &text) override;
+    void closePrompt() override;
     void openFailed(const QString &portName, const QByteArray &device, const dial::OpenFailure &why) override;
     void portStalled(const QByteArray &device) override;
     void dialNotSent(const QByteArray &device, int err) override;
@@ -36,6 +40,7 @@ private:
     QWidget &window;
     FlatListBox &status;
     HeldKey &heldKey;
+    QPointer<InformationBox> prompt;
 };
 
 } // namespace principal

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +74,10 @@ private slots:
     void successfulDial();
     void portHeldOnlyDuringDial();
     void modemAnswersAreNotEchoed();
+    void modemAnswers_data();
+    void modemAnswers();
+    void earlierAnswersAreNotThisDials();
+    void earlyDialReadsOnceTheLoopRuns();
     void failedOpen_data();
     void failedOpen();
     void staleLockFileIgnored_data();
@@ -184,7 +189,10 @@ void TestDial::modemAnswersAreNotEchoed()
     dial::runDial({pty.slavePath(), QStringLiteral("123"), DialMode::Tone}, view);
 
     QCOMPARE(atPrompt, QByteArray("ATDT123\r\n"));
-    QCOMPARE(pty.receive(CancelAndHangUp.size()), CancelAndHangUp);
+    // A modem that answered once is asked to hang up with a command line;
+    // this one says nothing more.
+    QCOMPARE(pty.receive(CancelAndHangUp.size() + 5), CancelAndHangUp + "\rATH\r");
+    QCOMPARE(view.status.last(), dial::TextReleaseUnconfirmed);
 }
 
 // While the prompt is up the port is ours alone, with only output
@@ -231,6 +239,182 @@ void TestDial::portHeldOnlyDuringDial()
     QCOMPARE(exclusiveMode(pty.slaveFd()), 0);
     QCOMPARE(::flock(pty.slaveFd(), LOCK_EX | LOCK_NB), 0);
     ::flock(pty.slaveFd(), LOCK_UN);
+}
+
+namespace {
+
+// kuvora-vmodem with scripted answers, on a pseudo-terminal of its own: what
+// it received, and what it answered, each in a file.
+class VirtualModem final
+{
+public:
+    explicit VirtualModem(const QStringList &script)
+    {
+        received = dir.filePath(QStringLiteral("received"));
+        answered = dir.filePath(QStringLiteral("answered"));
+        process.setProgram(QStringLiteral(KUVORA_VMODEM));
+        process.setArguments(QStringList{QStringLiteral("--raw"), received, QStringLiteral("--sent"), answered}
+                             + script);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start();
+        if (process.waitForStarted() && process.waitForReadyRead(10000))
+            path = QString::fromLocal8Bit(process.readLine().trimmed());
+    }
+    ~VirtualModem()
+    {
+        process.terminate();
+        if (!process.waitForFinished(10000))
+            process.kill();
+        process.waitForFinished();
+    }
+
+    bool isValid() const { return dir.isValid() && !path.isEmpty(); }
+    QString port() const { return path; }
+    QByteArray receivedBytes() const { return contentOf(received); }
+    QByteArray answeredBytes() const { return contentOf(answered); }
+
+private:
+    static QByteArray contentOf(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    QProcess process;
+    QString path;
+    QString received;
+    QString answered;
+};
+
+} // namespace
+
+void TestDial::modemAnswers_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QByteArray>("userWaitsFor");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QByteArray>("afterRows");
+    QTest::addColumn<QString>("releaseLine");
+
+    const QByteArray echo("ATDT5551234\r");
+    const QByteArray hangUpLine("\rATH\r");
+    const QString released = dial::TextReleased;
+    using S = QStringList;
+    const auto result = [](const char *text) { return S{QStringLiteral("--dial-result"), QString::fromLatin1(text)}; };
+
+    // The user confirms once the modem has said userWaitsFor; a dial that
+    // the modem ends gives a reason line, and the prompt closes by itself.
+    QTest::newRow("quiet modem: the three rows, as ever") << S{QStringLiteral("--quiet")} << QByteArray() << QString()
+                                                          << QByteArray() << released;
+    QTest::newRow("the cancel text stops the dial: NO CARRIER") << S{} << echo << QString() << QByteArray() << released;
+    // Echoed whole, its line feed too, as iaxmodem does.
+    QTest::newRow("dials on until ATH") << S{QStringLiteral("--keep-dialling")} << echo + '\n' << QString()
+                                        << hangUpLine << released;
+    QTest::newRow("never confirms")
+        << S{QStringLiteral("--keep-dialling"), QStringLiteral("--hang-up-result"), QString()} << echo + '\n'
+        << QString() << hangUpLine << dial::TextReleaseUnconfirmed;
+    QTest::newRow("BUSY") << result("\\r\\nBUSY\\r\\n") << QByteArray() << dial::TextBusy << hangUpLine << released;
+    QTest::newRow("NO ANSWER") << result("\\r\\nNO ANSWER\\r\\n") << QByteArray() << dial::TextNoAnswer << hangUpLine
+                               << released;
+    QTest::newRow("NO DIALTONE") << result("\\r\\nNO DIALTONE\\r\\n") << QByteArray() << dial::TextNoDialtone
+                                 << hangUpLine << released;
+    QTest::newRow("NO CARRIER") << result("\\r\\nNO CARRIER\\r\\n") << QByteArray() << dial::TextCallEnded
+                                << hangUpLine << released;
+    QTest::newRow("ERROR") << result("\\r\\nERROR\\r\\n") << QByteArray() << dial::TextCommandRefused << hangUpLine
+                           << released;
+    QTest::newRow("numeric: 7 is BUSY") << result("7\\r") << QByteArray() << dial::TextBusy << hangUpLine << released;
+    QTest::newRow("numeric: 6 is NO DIALTONE") << result("6\\r") << QByteArray() << dial::TextNoDialtone << hangUpLine
+                                               << released;
+    QTest::newRow("numeric: 3 is NO CARRIER") << result("3\\r") << QByteArray() << dial::TextCallEnded << hangUpLine
+                                              << released;
+    QTest::newRow("other lines end no dial")
+        << result("\\r\\nRING\\r\\n2\\r\\r\\nCONNECT 1200\\r\\n\\r\\nNO CARRIERS\\r\\n\\r\\nbusy\\r\\n5\\r")
+        << QByteArray("NO CARRIERS\r\n\r\nbusy\r\n5\r") << QString() << hangUpLine << released;
+    QTest::newRow("a megabyte of noise, then BUSY")
+        << S{QStringLiteral("--flood"), QString::number(1 << 20)} + result("\\r\\nBUSY\\r\\n") << QByteArray()
+        << dial::TextBusy << hangUpLine << released;
+    QTest::newRow("a megabyte of noise without a line end")
+        << S{QStringLiteral("--flood"), QString::number(1 << 20)} << QByteArray() << QString() << QByteArray() << released;
+}
+
+// What the modem answers, read while the prompt is up and after the release,
+// from a modem that answers as the script says. The dial's own rows go out
+// first and as ever, whatever the modem says.
+void TestDial::modemAnswers()
+{
+    QFETCH(QStringList, script);
+    QFETCH(QByteArray, userWaitsFor);
+    QFETCH(QString, reason);
+    QFETCH(QByteArray, afterRows);
+    QFETCH(QString, releaseLine);
+
+    VirtualModem modem(script);
+    QVERIFY(modem.isValid());
+    const QByteArray rows = oneDial("ATDT5551234");
+    const bool endedByModem = !reason.isEmpty();
+    const bool flood = script.contains(QStringLiteral("--flood"));
+
+    RecordingView view;
+    view.userCloses = [&] {
+        if (endedByModem)
+            return false; // the user waits; the modem ends the dial
+        if (flood)
+            return modem.answeredBytes().size() > (1 << 20);
+        return modem.answeredBytes().endsWith(userWaitsFor);
+    };
+    dial::runDial({modem.port(), QStringLiteral("5551234"), DialMode::Tone}, view);
+
+    QStringList lines{dial::TextDialling, QStringLiteral("ATDT5551234"), dial::TextWaiting};
+    if (endedByModem)
+        lines << reason;
+    lines << releaseLine;
+    QCOMPARE(view.status, lines);
+    QCOMPARE(view.prompts.size(), 1);
+    QCOMPARE(view.closedByDial, endedByModem ? 1 : 0);
+    QCOMPARE(view.promptsTimedOut, 0);
+    QVERIFY(view.stalls.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(modem.receivedBytes(), rows + afterRows, 10000);
+}
+
+// What the modem said before the dial command (an earlier dial's late
+// answer) is no answer of this dial: a modem silent since gets the rows only.
+void TestDial::earlierAnswersAreNotThisDials()
+{
+    PseudoTerminal pty;
+    QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
+    const QByteArray earlier("\r\nBUSY\r\n\r\nOK\r\n");
+    QCOMPARE(::write(pty.masterFd(), earlier.constData(), size_t(earlier.size())), ssize_t(earlier.size()));
+    pty.receive(0); // the terminal's echo of it
+
+    RecordingView view;
+    view.userCloses = [] { return true; };
+    dial::runDial({pty.slavePath(), QStringLiteral("1"), DialMode::Tone}, view);
+
+    QCOMPARE(view.status, QStringList({dial::TextDialling, QStringLiteral("ATDT1"), dial::TextWaiting,
+                                       dial::TextReleased}));
+    QCOMPARE(view.closedByDial, 0);
+    QCOMPARE(pty.receive(oneDial("ATDT1").size()), oneDial("ATDT1"));
+}
+
+// An auto-dial writes its command before the window exists, and nothing
+// reads until the prompt's event loop runs: what the modem said meanwhile
+// waits in the port, and ends the dial then.
+void TestDial::earlyDialReadsOnceTheLoopRuns()
+{
+    VirtualModem modem({QStringLiteral("--dial-result"), QStringLiteral("\\r\\nNO ANSWER\\r\\n")});
+    QVERIFY(modem.isValid());
+    dial::StartedDial started = dial::startDial({modem.port(), QStringLiteral("5551234"), DialMode::Tone});
+    QTRY_VERIFY_WITH_TIMEOUT(modem.answeredBytes().endsWith("NO ANSWER\r\n"), 10000);
+
+    RecordingView view;
+    view.userCloses = [] { return false; };
+    dial::finishDial(std::move(started), view);
+
+    QCOMPARE(view.status, QStringList({dial::TextDialling, QStringLiteral("ATDT5551234"), dial::TextWaiting,
+                                       dial::TextNoAnswer, dial::TextReleased}));
+    QCOMPARE(view.closedByDial, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(modem.receivedBytes(), oneDial("ATDT5551234") + "\rATH\r", 10000);
 }
 
 void TestDial::failedOpen_data()
@@ -444,7 +628,9 @@ void TestDial::staleLockFileIgnored()
 }
 
 // A lock folder is everyone's: a lock file that is a link to the port itself
-// is not followed, so nothing reads (and swallows) what the modem sent.
+// is not followed. Followed, it would read what the modem sent as the lock
+// file's content: here the pid of a running process, which would make the
+// port look held.
 void TestDial::lockFileLinkNotFollowed()
 {
     PseudoTerminal pty;
@@ -455,19 +641,16 @@ void TestDial::lockFileLinkNotFollowed()
     QCOMPARE(::symlink(QFile::encodeName(pty.slavePath()).constData(), lockFile.constData()), 0);
     const auto removeLink = qScopeGuard([&] { ::unlink(lockFile.constData()); });
 
-    const QByteArray ring("RING\r\n");
-    QCOMPARE(::write(pty.masterFd(), ring.constData(), size_t(ring.size())), ssize_t(ring.size()));
+    const QByteArray live = asciiLock(::getppid());
+    QCOMPARE(::write(pty.masterFd(), live.constData(), size_t(live.size())), ssize_t(live.size()));
     pty.receive(0); // the terminal's echo of it
 
     RecordingView view;
     dial::runDial({pty.slavePath(), QStringLiteral("1"), DialMode::Tone}, view);
 
+    QVERIFY(view.openFailures.isEmpty());
     QCOMPARE(view.status.last(), dial::TextReleased);
     QCOMPARE(pty.receive(oneDial("ATDT1").size()), oneDial("ATDT1"));
-    char buffer[64];
-    const ssize_t size = ::read(pty.slaveFd(), buffer, sizeof buffer);
-    QVERIFY(size > 0);
-    QVERIFY(QByteArray(buffer, size).startsWith("RING"));
 }
 
 void TestDial::blankInputChangesNothing_data()

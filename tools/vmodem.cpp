@@ -3,7 +3,9 @@
 // kuvora-vmodem: a Hayes modem that lives on a pseudo-terminal, so the dialler
 // can be run and tested without a modem. Its first line of output is the
 // device path to give the dialler as the port; every byte the dialler writes
-// then follows in readable form.
+// then follows in readable form. What it answers can be scripted, for the
+// answers a telephone line gives (busy, no dial tone, ...) and for modems
+// that behave otherwise than most.
 
 #include <cerrno>
 #include <cstdio>
@@ -22,18 +24,33 @@
 namespace {
 
 constexpr std::string_view usage =
-    "uso: kuvora-vmodem [--quiet] [--raw ARQUIVO] [--once]\n"
+    "uso: kuvora-vmodem [--quiet] [--raw ARQUIVO] [--sent ARQUIVO] [--once]\n"
+    "                   [--dial-result TEXTO] [--flood BYTES] [--keep-dialling]\n"
+    "                   [--hang-up-result TEXTO]\n"
     "Modem Hayes virtual num pseudoterminal. A primeira linha da saída é o\n"
     "caminho do dispositivo a usar como porta; depois vem, legível, cada byte\n"
     "recebido (\\r, \\n, \\0, \\\\ e \\xHH; uma quebra de linha após cada \\n\n"
     "recebido e ao fim de cada bloco lido).\n"
     "  --quiet        não ecoa nem responde; só registra o que recebe\n"
     "  --raw ARQUIVO  acrescenta também os bytes recebidos, exatos, ao ARQUIVO\n"
+    "  --sent ARQUIVO acrescenta ao ARQUIVO, exato, o que o modem respondeu,\n"
+    "                 depois de tê-lo escrito na porta\n"
     "  --once         termina quando o outro lado fecha a porta depois de ter\n"
     "                 escrito algo (sem ela, roda até SIGINT ou SIGTERM)\n"
     "Sem --quiet, ecoa o que recebe e responde \"\\r\\nOK\\r\\n\" a cada linha de\n"
-    "comando terminada em CR; para que o eco não volte ao modem, o eco local do\n"
-    "terminal é desligado (o resto das configurações fica como o sistema as cria).\n";
+    "comando terminada em CR. Um comando ATD disca: não há\n"
+    "resposta enquanto a chamada chama, e qualquer byte recebido então (menos\n"
+    "o LF logo após o CR) interrompe a discagem com \"\\r\\nNO CARRIER\\r\\n\",\n"
+    "como fazem os modems. Para que o eco não volte ao modem, o eco local do\n"
+    "terminal é desligado (o resto das configurações fica como o sistema as cria).\n"
+    "  --dial-result TEXTO    a discagem termina logo com TEXTO (por exemplo\n"
+    "                         \"\\r\\nBUSY\\r\\n\" ou \"7\\r\"; escapes \\r \\n \\\\ \\xHH)\n"
+    "  --flood BYTES          logo após o comando de discagem (e antes do\n"
+    "                         resultado), BYTES bytes de ruído sem fim de linha\n"
+    "  --keep-dialling        bytes recebidos durante a discagem não a\n"
+    "                         interrompem; só um ATH com CR a termina\n"
+    "  --hang-up-result TEXTO a resposta a ATH (vazia: nenhuma; um modem que\n"
+    "                         nunca confirma que desligou)\n";
 
 volatile sig_atomic_t stopRequested = 0;
 
@@ -47,7 +64,44 @@ struct Options
     bool quiet = false;
     bool once = false;
     const char *rawPath = nullptr;
+    const char *sentPath = nullptr;
+    bool keepDialling = false;
+    std::string dialResult;
+    bool hasDialResult = false;
+    size_t flood = 0;
+    std::string hangUpResult = "\r\nOK\r\n";
 };
+
+// "\r", "\n", "\\" and "\xHH" in a scripted answer.
+bool unescape(std::string_view text, std::string &out)
+{
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i == text.size())
+            return false;
+        switch (text[i]) {
+        case 'r': out += '\r'; break;
+        case 'n': out += '\n'; break;
+        case '\\': out += '\\'; break;
+        case 'x': {
+            const std::string hex(text.substr(i + 1, 2));
+            char *end = nullptr;
+            const long value = std::strtol(hex.c_str(), &end, 16);
+            if (hex.size() != 2 || *end != '\0')
+                return false;
+            out += char(value);
+            i += 2;
+            break;
+        }
+        default: return false;
+        }
+    }
+    return true;
+}
 
 void appendReadable(std::string &out, unsigned char byte)
 {
@@ -88,20 +142,31 @@ void pause(long milliseconds)
     nanosleep(&interval, nullptr);
 }
 
-// What a modem in command mode sends back: the echo of every character, and
-// the result code once a command line ends with CR.
+// What the modem sends back: in command mode the echo of every character,
+// and the result code once a command line ends with CR; while it dials,
+// nothing, until a byte from the other side interrupts the dial.
 class CommandLine final
 {
 public:
+    explicit CommandLine(const Options &options) : options(options) {}
+
     std::string answer(const char *data, size_t size)
     {
         std::string reply;
         for (size_t i = 0; i < size; ++i) {
             const char c = data[i];
+            if (dialling && !options.keepDialling) {
+                // The LF that follows the dial command's CR is part of its line end.
+                if (c == '\n' && justDialled)
+                    continue;
+                dialling = false;
+                reply += "\r\nNO CARRIER\r\n";
+                continue; // the byte that interrupts is not echoed
+            }
+            justDialled = false;
             reply += c;
             if (c == '\r') {
-                if (!line.empty())
-                    reply += "\r\nOK\r\n";
+                reply += result();
                 line.clear();
             } else if (c != '\n' && line.size() < maxLine) {
                 line += c;
@@ -110,12 +175,89 @@ public:
         return reply;
     }
 
-    void reset() { line.clear(); }
+    // What follows a dial command's echo: the noise, then the result that
+    // ends the dial.
+    std::string dialOutcome()
+    {
+        if (!startedDial)
+            return {};
+        startedDial = false;
+        if (options.hasDialResult)
+            dialling = false;
+        std::string outcome;
+        outcome.reserve(options.flood + options.dialResult.size());
+        // Bytes of every kind but line ends and the terminal's control characters.
+        for (size_t i = 0; i < options.flood; ++i) {
+            const unsigned char byte = static_cast<unsigned char>(0x20 + (i * 7919) % 0xe0);
+            outcome += char(byte == 0x7f ? 'x' : byte);
+        }
+        return outcome + options.dialResult;
+    }
+
+    void reset()
+    {
+        line.clear();
+        dialling = justDialled = startedDial = false;
+    }
 
 private:
+    std::string result()
+    {
+        const std::string command = upper(line);
+        // Characters before "AT" are no part of a command (the line's noise).
+        const size_t at = command.find("AT");
+        if (at == std::string::npos)
+            return {};
+        if (command.compare(at, 3, "ATD") == 0) {
+            dialling = justDialled = startedDial = true;
+            return {};
+        }
+        if (command.compare(at, 3, "ATH") == 0) {
+            dialling = false;
+            return options.hangUpResult;
+        }
+        return "\r\nOK\r\n";
+    }
+
+    static std::string upper(std::string text)
+    {
+        for (char &c : text) {
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+        }
+        return text;
+    }
+
     static constexpr size_t maxLine = 256;
+    const Options &options;
     std::string line;
+    bool dialling = false;
+    bool justDialled = false;
+    bool startedDial = false;
 };
+
+// Writes all of data, waiting while the other side does not read, for at most
+// about ten seconds (a flood may be larger than the terminal holds).
+bool sendAll(int fd, const char *data, size_t size)
+{
+    int waits = 0;
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n > 0) {
+            data += n;
+            size -= size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN)
+            return false;
+        pollfd writable{fd, POLLOUT, 0};
+        if (poll(&writable, 1, 100) == 0 && ++waits > 100)
+            return false;
+    }
+    return true;
+}
 
 int fail(const char *what)
 {
@@ -136,6 +278,18 @@ int main(int argc, char **argv)
             options.once = true;
         } else if (arg == "--raw" && i + 1 < argc) {
             options.rawPath = argv[++i];
+        } else if (arg == "--sent" && i + 1 < argc) {
+            options.sentPath = argv[++i];
+        } else if (arg == "--keep-dialling") {
+            options.keepDialling = true;
+        } else if (arg == "--dial-result" && i + 1 < argc && unescape(argv[i + 1], options.dialResult)) {
+            options.hasDialResult = true;
+            ++i;
+        } else if (arg == "--hang-up-result" && i + 1 < argc && unescape(argv[i + 1], options.hangUpResult)) {
+            ++i;
+        } else if (arg == "--flood" && i + 1 < argc && std::strspn(argv[i + 1], "0123456789") == std::strlen(argv[i + 1])
+                   && argv[i + 1][0] != '\0') {
+            options.flood = size_t(std::strtoull(argv[++i], nullptr, 10));
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(usage.data(), stdout);
             return 0;
@@ -150,6 +304,12 @@ int main(int argc, char **argv)
         raw = ::open(options.rawPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (raw < 0)
             return fail(options.rawPath);
+    }
+    int sent = -1;
+    if (options.sentPath) {
+        sent = ::open(options.sentPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (sent < 0)
+            return fail(options.sentPath);
     }
 
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -181,7 +341,7 @@ int main(int argc, char **argv)
     std::printf("%s\n", slavePath);
     std::fflush(stdout);
 
-    CommandLine commandLine;
+    CommandLine commandLine(options);
     bool receivedSinceOpen = false;
     char buffer[4096];
     std::string readable;
@@ -203,8 +363,14 @@ int main(int argc, char **argv)
             std::fflush(stdout);
             if (!options.quiet) {
                 // Answers that find no room are dropped, as on a line nobody reads.
-                const std::string reply = commandLine.answer(buffer, size_t(n));
+                std::string reply = commandLine.answer(buffer, size_t(n));
                 writeAll(master, reply.data(), reply.size());
+                // A dial's outcome waits for room: a flood is more than the terminal holds.
+                const std::string outcome = commandLine.dialOutcome();
+                sendAll(master, outcome.data(), outcome.size());
+                reply += outcome;
+                if (sent >= 0 && !writeAll(sent, reply.data(), reply.size()))
+                    return fail(options.sentPath);
             }
             continue;
         }

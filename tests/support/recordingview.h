@@ -29,13 +29,28 @@ public:
         int err = 0;
     };
     QList<NotSent> notSent;
-    // Runs while the prompt is up, as the user would act then.
+    // Runs while the prompt is up, as the user would act then; the user
+    // closes the prompt when it returns.
     std::function<void()> onPrompt;
+    // Where set, the prompt stays up after onPrompt, with the event loop
+    // running as in the real prompt, until the dial closes it or until
+    // userCloses() says that the user does (both looked at every few
+    // milliseconds), at most PromptLimit.
+    std::function<bool()> userCloses;
+    static constexpr int PromptLimit = 30000;
+    // How many prompts the dial closed by itself, and how many stayed up
+    // until PromptLimit.
+    int closedByDial = 0;
+    int promptsTimedOut = 0;
 
     void clearStatus() override;
     void appendStatus(const QString &line) override;
     void promptUser(const QString &text) override;
+    void closePrompt() override;
     void openFailed(const QString &portName, const QByteArray &device, const dial::OpenFailure &why) override;
     void portStalled(const QByteArray &device) override;
     void dialNotSent(const QByteArray &device, int err) override;
+
+private:
+    bool promptUp = false;
 };
