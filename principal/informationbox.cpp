@@ -48,10 +48,25 @@ bool InformationBox::ofHeldKey(QEvent *event) const
         && heldKey->belongsToHold(static_cast<const QKeyEvent &>(*event));
 }
 
+void InformationBox::keyInHandFrom(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        // Once it has been handed on and anything it set off has run, it is
+        // no longer in hand.
+        if (!keyInHand)
+            QMetaObject::invokeMethod(this, [this] { keyInHand.reset(); }, Qt::QueuedConnection);
+        keyInHand.reset(static_cast<QKeyEvent *>(event)->clone());
+    } else if (type == QEvent::MouseButtonPress) {
+        keyInHand.reset();
+    }
+}
+
 bool InformationBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (ofHeldKey(event))
         return true;
+    keyInHandFrom(event);
     // By the first expose the window manager has framed the box, and the
     // frame is known: its title bar would otherwise hang above the middle.
     if (watched == windowHandle() && event->type() == QEvent::Expose && !centredByFrame
@@ -70,6 +85,7 @@ void InformationBox::keyPressEvent(QKeyEvent *event)
     if (ofHeldKey(event)
         || (event->isAutoRepeat() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)))
         return;
+    keyInHandFrom(event);
     QMessageBox::keyPressEvent(event);
 }
 
@@ -77,6 +93,7 @@ void InformationBox::keyReleaseEvent(QKeyEvent *event)
 {
     if (ofHeldKey(event))
         return;
+    keyInHandFrom(event);
     QMessageBox::keyReleaseEvent(event);
 }
 
@@ -87,6 +104,16 @@ void InformationBox::showEvent(QShowEvent *event)
     centreOnScreen(*this);
     if (QWindow *handle = windowHandle())
         handle->installEventFilter(this);
+}
+
+void InformationBox::hideEvent(QHideEvent *event)
+{
+    // Closed by a key: the rest of that press, its repeats and its release,
+    // must not act on the window (a dial, a close) or on anything else.
+    if (heldKey && keyInHand)
+        heldKey->hold(*keyInHand);
+    keyInHand.reset();
+    QMessageBox::hideEvent(event);
 }
 
 } // namespace principal

@@ -1,7 +1,10 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QKeyEvent>
 #include <QMessageBox>
+
+#include <memory>
 
 class QScreen;
 
@@ -16,7 +19,9 @@ class HeldKey;
 // (transient for it on X, a child of it on Wayland).
 //
 // heldKey, where given, is the key held down since it started the dial: its
-// repeats and its release are not this box's, and close nothing.
+// repeats and its release are not this box's, and close nothing. A key that
+// closes the box (Enter, Esc, Space on its button) is held there in turn:
+// its repeats, wherever they land once the box is gone, are that one press.
 class InformationBox final : public QMessageBox
 {
     Q_OBJECT
@@ -33,14 +38,18 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     // The keys of the box's button, which has the focus; and the box's
     // window, first shown.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool ofHeldKey(QEvent *event) const;
+    // The key event being handed on now, should it close the box.
+    void keyInHandFrom(QEvent *event);
 
     HeldKey *heldKey;
+    std::unique_ptr<QKeyEvent> keyInHand;
     // Centred again by its frame, once the window manager has framed it.
     bool centredByFrame = false;
 };

@@ -25,19 +25,22 @@ KeyRouting::KeyRouting(QWidget &window, Form &form, const Controls &controls, Pi
     // The open list is a window of its own, where the keys go while it is up.
     controls.porta.view()->installEventFilter(this);
     qApp->installNativeEventFilter(&held);
+    // A held key's repeats and its release, wherever they land: the window,
+    // any of its controls, a box, the window that comes up after a box.
+    qApp->installEventFilter(this);
 }
 
 KeyRouting::~KeyRouting()
 {
     qApp->removeNativeEventFilter(&held);
+    qApp->removeEventFilter(this);
 }
 
 bool KeyRouting::windowKeyPress(const QKeyEvent &key)
 {
-    // The rest of a held key's press goes nowhere. Qt keeps input away from
-    // a window that a modal box blocks; keys sent straight to its controls
-    // must not get round that either.
-    if (held.belongsToHold(key) || blockedByModal(window) || form.FormKeyDown(key) || menuKey(key))
+    // Qt keeps input away from a window that a modal box blocks; keys sent
+    // straight to its controls must not get round that either.
+    if (blockedByModal(window) || form.FormKeyDown(key) || menuKey(key))
         return true;
     const auto mods = key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     if (controls.withoutText.contains(window.focusWidget()) && key.key() == Qt::Key_D && mods == Qt::NoModifier) {
@@ -47,21 +50,16 @@ bool KeyRouting::windowKeyPress(const QKeyEvent &key)
     return false;
 }
 
-bool KeyRouting::windowKeyRelease(const QKeyEvent &key)
-{
-    return held.belongsToHold(key);
-}
-
 bool KeyRouting::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     QWidget *telefone = &controls.telefone;
     FlatComboBox *porta = &controls.porta;
     QAbstractItemView *list = porta->view();
-    // The key that started a dial is one press until it really comes up:
-    // its repeats and its release are swallowed wherever they land.
-    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease)
-        && (watched == telefone || watched == porta || watched == list)
+    // The key that started a dial, or closed a box, is one press until it
+    // really comes up: its repeats and its release are swallowed wherever
+    // they land, before anything acts on them.
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && held.isHeld()
         && held.belongsToHold(static_cast<const QKeyEvent &>(*event)))
         return true;
     // A context menu asked for with the keyboard is the picture's (see

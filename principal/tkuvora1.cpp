@@ -223,15 +223,6 @@ void Tkuvora1::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void Tkuvora1::keyReleaseEvent(QKeyEvent *event)
-{
-    if (keys->windowKeyRelease(*event)) {
-        event->accept();
-        return;
-    }
-    QWidget::keyReleaseEvent(event);
-}
-
 bool Tkuvora1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == telefone && event->type() == QEvent::MouseMove && !blockedByModal(*this))

@@ -71,7 +71,6 @@ public Q_SLOTS:
 protected:
     // Keys that the focused control leaves to the window.
     void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
     // The drag band, and the pointer over the picture: presses on the
     // picture, and on the close button's edge, come to the window.
     void mousePressEvent(QMouseEvent *event) override;
