@@ -6,9 +6,12 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QWindow>
 
 namespace principal {
+
+QMargins InformationBox::lastFrame;
 
 namespace {
 
@@ -21,6 +24,9 @@ InformationBox::InformationBox(const QString &text, QWidget *parent, QScreen *sc
     , heldKey(heldKey)
 {
     setWindowModality(Qt::ApplicationModal);
+    // A title and a close box: no minimise or maximise box, no system menu
+    // that would offer them.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setTextFormat(Qt::PlainText);
     // Ours, like the caption: neither Qt's catalogue nor a desktop's
     // platform theme ("&OK") may change it.
@@ -67,13 +73,20 @@ bool InformationBox::eventFilter(QObject *watched, QEvent *event)
     if (ofHeldKey(event))
         return true;
     keyInHandFrom(event);
-    // By the first expose the window manager has framed the box, and the
-    // frame is known: its title bar would otherwise hang above the middle.
-    if (watched == windowHandle() && event->type() == QEvent::Expose && !centredByFrame
-        && windowHandle()->isExposed()) {
-        centredByFrame = true;
-        if (!windowHandle()->frameMargins().isNull())
+    // The window manager frames the box as it maps it; kwin first at 1x1,
+    // whose margins make no sense, and some only after the first expose.
+    // The box is placed again only if its frame is not the one expected.
+    const QEvent::Type type = event->type();
+    if (watched == windowHandle() && (type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize)
+        && windowHandle()->isExposed() && screen()) {
+        const QMargins frame = windowHandle()->frameMargins();
+        // Margins still none while a frame is expected: not framed yet.
+        const bool framed = !frame.isNull() || placedWith.isNull();
+        if (framed && frame != placedWith && sensibleFrame(frame, screen()->geometry().size())) {
+            placedWith = frame;
+            lastFrame = frame;
             centreOnScreen(*this);
+        }
     }
     return QMessageBox::eventFilter(watched, event);
 }
@@ -101,9 +114,31 @@ void InformationBox::showEvent(QShowEvent *event)
 {
     // The box takes its final size here.
     QMessageBox::showEvent(event);
-    centreOnScreen(*this);
+    // Placed before it is mapped, with the frame that the last box had.
+    placedWith = lastFrame;
+    centreOnScreen(*this, &lastFrame);
     if (QWindow *handle = windowHandle())
         handle->installEventFilter(this);
+}
+
+void InformationBox::changeEvent(QEvent *event)
+{
+    QMessageBox::changeEvent(event);
+    constexpr Qt::WindowStates PutAway = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (event->type() == QEvent::WindowStateChange && (windowState() & PutAway))
+        // Once the window manager has done with its change.
+        QMetaObject::invokeMethod(this, &InformationBox::putBack, Qt::QueuedConnection);
+}
+
+void InformationBox::putBack()
+{
+    if (!isVisible())
+        return;
+    setWindowState(Qt::WindowNoState);
+    centreOnScreen(*this);
+    show();
+    raise();
+    activateWindow();
 }
 
 void InformationBox::hideEvent(QHideEvent *event)

@@ -22,6 +22,10 @@ class HeldKey;
 // repeats and its release are not this box's, and close nothing. A key that
 // closes the box (Enter, Esc, Space on its button) is held there in turn:
 // its repeats, wherever they land once the box is gone, are that one press.
+//
+// The modem waits while the box is up: the box offers the window manager no
+// way to put it away (a close box and nothing else), and one that does so
+// all the same (minimises, maximises it) gets it back as it was.
 class InformationBox final : public QMessageBox
 {
     Q_OBJECT
@@ -39,19 +43,24 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
     // The keys of the box's button, which has the focus; and the box's
     // window, first shown.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool ofHeldKey(QEvent *event) const;
+    void putBack();
     // The key event being handed on now, should it close the box.
     void keyInHandFrom(QEvent *event);
 
     HeldKey *heldKey;
     std::unique_ptr<QKeyEvent> keyInHand;
-    // Centred again by its frame, once the window manager has framed it.
-    bool centredByFrame = false;
+    // The frame it was last centred with: the one expected, then the one
+    // the window manager has put round it.
+    QMargins placedWith;
+    // The frame of the last box framed, expected round the next one.
+    static QMargins lastFrame;
 };
 
 } // namespace principal

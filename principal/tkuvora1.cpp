@@ -341,6 +341,19 @@ void Tkuvora1::contextMenuEvent(QContextMenuEvent *event)
         pictureMenu->requestAt(event->globalPos());
 }
 
+void Tkuvora1::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The window takes no input while a box is up, yet a desktop may give it
+    // the keyboard for a click on it (GNOME on Wayland does): the box, which
+    // waits for Enter or Esc, must have it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && blockedByModal(*this)) {
+        QWidget *box = QApplication::activeModalWidget();
+        box->raise();
+        box->activateWindow();
+    }
+}
+
 void Tkuvora1::Sobre1Click()
 {
     QApplication::beep();

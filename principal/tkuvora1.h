@@ -77,6 +77,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // A click on the window while a box is up gives the keyboard to the box.
+    void changeEvent(QEvent *event) override;
     // The pointer over the number field.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
