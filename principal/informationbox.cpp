@@ -2,6 +2,7 @@
 #include "principal/informationbox.h"
 
 #include "principal/centring.h"
+#include "principal/frameextents.h"
 #include "principal/heldkey.h"
 
 #include <QAbstractButton>
@@ -11,7 +12,7 @@
 
 namespace principal {
 
-QMargins InformationBox::lastFrame;
+std::optional<QMargins> InformationBox::lastFrame;
 
 namespace {
 
@@ -114,9 +115,12 @@ void InformationBox::showEvent(QShowEvent *event)
 {
     // The box takes its final size here.
     QMessageBox::showEvent(event);
-    // Placed before it is mapped, with the frame that the last box had.
-    placedWith = lastFrame;
-    centreOnScreen(*this, &lastFrame);
+    // Placed before it is mapped, with the frame that the last box had or,
+    // for the first, the one the window manager says it will put round it.
+    if (!lastFrame && windowHandle())
+        lastFrame = frameToCome(*windowHandle());
+    placedWith = lastFrame.value_or(QMargins());
+    centreOnScreen(*this, &placedWith);
     if (QWindow *handle = windowHandle())
         handle->installEventFilter(this);
 }

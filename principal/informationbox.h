@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include <memory>
+#include <optional>
 
 class QScreen;
 
@@ -60,7 +61,7 @@ private:
     // the window manager has put round it.
     QMargins placedWith;
     // The frame of the last box framed, expected round the next one.
-    static QMargins lastFrame;
+    static std::optional<QMargins> lastFrame;
 };
 
 } // namespace principal

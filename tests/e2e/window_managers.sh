@@ -5,9 +5,10 @@
 # manager a run (openbox, xfwm4, kwin_x11):
 #
 # - the prompt and the About box stand in the middle of the screen, frame
-#   and all, where the manager put its frame; the About box, which comes
-#   after a box whose frame the program has seen, is where it stays from the
-#   moment it shows;
+#   and all, where the manager put its frame, from the moment they show: the
+#   first box with the frame the manager said it would give it, the next
+#   with the frame the last one had (kwin places a box itself first, then
+#   the program moves it once);
 # - neither can be put away while the modem waits: the manager offers no
 #   maximising and no resizing (_NET_WM_ALLOWED_ACTIONS), and a box it
 #   minimises all the same comes back at once, with the keyboard;
@@ -67,10 +68,6 @@ frame_centred() {
     ((dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1))
 }
 
-corner() { # window
-    xwininfo -id "$1" 2>/dev/null | sed -n 's/.*Absolute upper-left [XY]: *//p' | paste -sd' '
-}
-
 allowed() { # window
     xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null
 }
@@ -98,6 +95,44 @@ cannot_be_put_away() {
     e2e_wait_until 30 "$2 to stand in the middle again" frame_centred "$1"
 }
 
+# watch_frames / stayed: X's own record of the top-level windows (the
+# managers' frames) from now on; whether none of those mapped since has been
+# moved afterwards (a box that showed, then jumped to its place).
+watch_frames() {
+    [[ -z ${xev_pid:-} ]] || e2e_stop "$xev_pid"
+    e2e_spawn xev xev -root -event substructure -event property
+    xev_pid=$e2e_pid
+    local mark=KUVORA_MARK_$RANDOM
+    e2e_wait_until 30 "xev to watch the screen" mark_seen "$mark"
+}
+
+mark_seen() { # mark
+    xprop -root -f "$1" 8s -set "$1" x
+    grep -q "$1" "$e2e_dir/xev.log"
+}
+
+stayed() {
+    awk '
+        /^(MapNotify|ConfigureNotify) event/ { kind = $1; next }
+        kind != "" && match($0, /window 0x[0-9a-f]+/) {
+            w = substr($0, RSTART + 7, RLENGTH - 7)
+            if (kind == "ConfigureNotify" && match($0, /\(-?[0-9]+,-?[0-9]+\)/)) {
+                p = substr($0, RSTART, RLENGTH)
+                if ((w in mapped) && (w in at) && p != at[w]) { print "frame " w " moved from " at[w] " to " p; moved = 1 }
+                at[w] = p
+            }
+            if (kind == "MapNotify") mapped[w] = 1
+            kind = ""
+        }
+        END { exit moved }' "$e2e_dir/xev.log"
+}
+
+# kwin places a dialog itself as it maps it, wherever the program asked: the
+# box is then moved once, to the middle.
+stays_where_shown() {
+    [[ $manager == kwin_x11 ]] || stayed
+}
+
 e2e_start_vmodem "$vmodem" --once
 e2e_spawn kuvora "$kuvora" "/p$vmodem_pty" /n 5551234
 kuvora_pid=$e2e_pid
@@ -106,10 +141,12 @@ e2e_wait_until 30 "the window in the middle" frame_centred "$main"
 e2e_focus "$main"
 
 # The prompt.
+watch_frames
 e2e_key Return
 prompt=$(e2e_wait_window '^Informa.*o$')
 e2e_expect_bytes "$vmodem_raw" 'ATDT5551234\r\n' "the dial command"
 e2e_wait_until 30 "the prompt to stand in the middle, frame and all" frame_centred "$prompt"
+stays_where_shown || fail "the prompt showed, then moved to its place"
 e2e_wait_until 30 "the prompt to have the keyboard" e2e_has_focus "$prompt"
 cannot_be_put_away "$prompt" prompt
 
@@ -132,11 +169,11 @@ e2e_pointer_to $((x + Image1[0] - 5)) $((y + Image1[1]))
 e2e_pointer_to $((x + Image1[0])) $((y + Image1[1]))
 xdotool click 3
 e2e_wait_until 30 "the picture's menu" e2e_other_window_shown "$kuvora_pid" "$main"
+watch_frames
 e2e_key b
 about=$(e2e_wait_window '^Informa.*o$')
-first=$(corner "$about")
 e2e_wait_until 30 "the About box to stand in the middle, frame and all" frame_centred "$about"
-[[ $(corner "$about") == "$first" ]] || fail "the About box showed at $first, then moved to $(corner "$about")"
+stays_where_shown || fail "the About box showed, then moved to its place"
 e2e_wait_until 30 "the About box to have the keyboard" e2e_has_focus "$about"
 cannot_be_put_away "$about" "About box"
 e2e_key Escape
