@@ -27,13 +27,13 @@ KeyRouting::KeyRouting(QWidget &window, Form &form, const Controls &controls, Pi
     qApp->installNativeEventFilter(&held);
     // A held key's repeats and its release, wherever they land: the window,
     // any of its controls, a box, the window that comes up after a box.
-    qApp->installEventFilter(this);
+    qApp->installEventFilter(&held);
 }
 
 KeyRouting::~KeyRouting()
 {
     qApp->removeNativeEventFilter(&held);
-    qApp->removeEventFilter(this);
+    qApp->removeEventFilter(&held);
 }
 
 bool KeyRouting::windowKeyPress(const QKeyEvent &key)
@@ -56,12 +56,6 @@ bool KeyRouting::eventFilter(QObject *watched, QEvent *event)
     QWidget *telefone = &controls.telefone;
     FlatComboBox *porta = &controls.porta;
     QAbstractItemView *list = porta->view();
-    // The key that started a dial, or closed a box, is one press until it
-    // really comes up: its repeats and its release are swallowed wherever
-    // they land, before anything acts on them.
-    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && held.isHeld()
-        && held.belongsToHold(static_cast<const QKeyEvent &>(*event)))
-        return true;
     // A context menu asked for with the keyboard is the picture's (see
     // menuKey()), not the text-editing menu of the number field or the port box.
     if (type == QEvent::ContextMenu && (watched == telefone || watched == porta)

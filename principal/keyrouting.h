@@ -74,7 +74,7 @@ public:
 
 protected:
     // The number field, the port box and its open list: their keys before
-    // the control acts on them; and a held key's events anywhere.
+    // the control acts on them.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
