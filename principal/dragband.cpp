@@ -4,6 +4,7 @@
 #include "flat/closebutton.h"
 #include "principal/modalblock.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
@@ -34,29 +35,44 @@ bool DragBand::press(const QMouseEvent &event)
 {
     if (event.button() != Qt::LeftButton || blockedByModal(window) || !covers(event.position().toPoint()))
         return false;
-    // The window manager moves the window where there is one; else the
-    // window follows the pointer until the button is released.
-    QWindow *handle = window.windowHandle();
-    if (!handle || !handle->startSystemMove())
-        offset = event.globalPosition().toPoint() - window.pos();
+    pressedAt = event.globalPosition().toPoint();
+    offset.reset();
     return true;
 }
 
 bool DragBand::move(const QMouseEvent &event)
 {
-    if (!offset)
+    if (!pressedAt && !offset)
         return false;
-    if (event.buttons() & Qt::LeftButton)
-        window.move(event.globalPosition().toPoint() - *offset);
-    else
+    if (!(event.buttons() & Qt::LeftButton)) {
+        pressedAt.reset();
         offset.reset();
+        return true;
+    }
+    const QPoint at = event.globalPosition().toPoint();
+    if (pressedAt) {
+        if ((at - *pressedAt).manhattanLength() < QApplication::startDragDistance())
+            return true;
+        // The window manager moves the window where there is one (from where
+        // the pointer is when it takes over); else the window follows the
+        // pointer, held where the button went down, until the button is
+        // released.
+        QWindow *handle = window.windowHandle();
+        const bool systemMove = handle && handle->startSystemMove();
+        if (!systemMove)
+            offset = *pressedAt - window.pos();
+        pressedAt.reset();
+    }
+    if (offset)
+        window.move(at - *offset);
     return true;
 }
 
 bool DragBand::release(const QMouseEvent &event)
 {
-    if (!offset || event.button() != Qt::LeftButton)
+    if ((!pressedAt && !offset) || event.button() != Qt::LeftButton)
         return false;
+    pressedAt.reset();
     offset.reset();
     return true;
 }

@@ -13,8 +13,11 @@ class QWidget;
 namespace principal {
 
 // The window's top rows, which stand in for the title bar it does not have:
-// a left press there moves the window, except where the pointer reaches the
-// close button.
+// a left press there followed by a drag moves the window, except where the
+// pointer reaches the close button. The move starts once the pointer has
+// gone the platform's drag distance with the button down: a click that does
+// not drag hands the window manager no move, which would take the next click
+// for its own.
 class DragBand final
 {
 public:
@@ -39,6 +42,9 @@ public:
 private:
     QWidget &window;
     const QWidget &closeButton;
+    // Where the left button went down in the band (on the screen), until
+    // the drag starts or the button comes up.
+    std::optional<QPoint> pressedAt;
     // Where the pointer holds the window while it follows the pointer itself
     // (no window manager to move it).
     std::optional<QPoint> offset;

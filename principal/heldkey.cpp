@@ -50,6 +50,15 @@ bool HeldKey::belongsToHold(const QKeyEvent &event)
     return false;
 }
 
+bool HeldKey::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && isHeld()
+        && belongsToHold(static_cast<const QKeyEvent &>(*event)))
+        return true;
+    return QObject::eventFilter(watched, event);
+}
+
 bool HeldKey::isRepeat(const QKeyEvent &press) const
 {
     if (press.isAutoRepeat())

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QObject>
 #include <QtGlobal>
 
 #include <array>
@@ -24,8 +25,12 @@ namespace principal {
 // themselves: in order, as Qt reads them, ahead of the key events that Qt
 // hands on later, and also those that Qt then drops (the release that goes
 // to a window a modal box blocks). Elsewhere only Qt's flag marks a repeat.
-class HeldKey final : public QAbstractNativeEventFilter
+//
+// Installed as an application's event filter, it swallows the events of the
+// press it holds before any window or control of the program sees them.
+class HeldKey final : public QObject, public QAbstractNativeEventFilter
 {
+    Q_OBJECT
 public:
     // Remembers the press that has just been served.
     void hold(const QKeyEvent &press);
@@ -37,6 +42,9 @@ public:
     bool isHeld() const { return heldScanCode.has_value() || heldKey != 0; }
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool isRepeat(const QKeyEvent &press) const;

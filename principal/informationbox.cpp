@@ -2,13 +2,17 @@
 #include "principal/informationbox.h"
 
 #include "principal/centring.h"
+#include "principal/frameextents.h"
 #include "principal/heldkey.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QWindow>
 
 namespace principal {
+
+std::optional<QMargins> InformationBox::lastFrame;
 
 namespace {
 
@@ -21,6 +25,9 @@ InformationBox::InformationBox(const QString &text, QWidget *parent, QScreen *sc
     , heldKey(heldKey)
 {
     setWindowModality(Qt::ApplicationModal);
+    // A title and a close box: no minimise or maximise box, no system menu
+    // that would offer them.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setTextFormat(Qt::PlainText);
     // Ours, like the caption: neither Qt's catalogue nor a desktop's
     // platform theme ("&OK") may change it.
@@ -50,17 +57,39 @@ bool InformationBox::ofHeldKey(QEvent *event) const
         && heldKey->belongsToHold(static_cast<const QKeyEvent &>(*event));
 }
 
+void InformationBox::keyInHandFrom(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        // Once it has been handed on and anything it set off has run, it is
+        // no longer in hand.
+        if (!keyInHand)
+            QMetaObject::invokeMethod(this, [this] { keyInHand.reset(); }, Qt::QueuedConnection);
+        keyInHand.reset(static_cast<QKeyEvent *>(event)->clone());
+    } else if (type == QEvent::MouseButtonPress) {
+        keyInHand.reset();
+    }
+}
+
 bool InformationBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (ofHeldKey(event))
         return true;
-    // By the first expose the window manager has framed the box, and the
-    // frame is known: its title bar would otherwise hang above the middle.
-    if (watched == windowHandle() && event->type() == QEvent::Expose && !centredByFrame
-        && windowHandle()->isExposed()) {
-        centredByFrame = true;
-        if (!windowHandle()->frameMargins().isNull())
+    keyInHandFrom(event);
+    // The window manager frames the box as it maps it; kwin first at 1x1,
+    // whose margins make no sense, and some only after the first expose.
+    // The box is placed again only if its frame is not the one expected.
+    const QEvent::Type type = event->type();
+    if (watched == windowHandle() && (type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize)
+        && windowHandle()->isExposed() && screen()) {
+        const QMargins frame = windowHandle()->frameMargins();
+        // Margins still none while a frame is expected: not framed yet.
+        const bool framed = !frame.isNull() || placedWith.isNull();
+        if (framed && frame != placedWith && sensibleFrame(frame, screen()->geometry().size())) {
+            placedWith = frame;
+            lastFrame = frame;
             centreOnScreen(*this);
+        }
     }
     return QMessageBox::eventFilter(watched, event);
 }
@@ -72,6 +101,7 @@ void InformationBox::keyPressEvent(QKeyEvent *event)
     if (ofHeldKey(event)
         || (event->isAutoRepeat() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)))
         return;
+    keyInHandFrom(event);
     QMessageBox::keyPressEvent(event);
 }
 
@@ -79,6 +109,7 @@ void InformationBox::keyReleaseEvent(QKeyEvent *event)
 {
     if (ofHeldKey(event))
         return;
+    keyInHandFrom(event);
     QMessageBox::keyReleaseEvent(event);
 }
 
@@ -86,9 +117,44 @@ void InformationBox::showEvent(QShowEvent *event)
 {
     // The box takes its final size here.
     QMessageBox::showEvent(event);
-    centreOnScreen(*this);
+    // Placed before it is mapped, with the frame that the last box had or,
+    // for the first, the one the window manager says it will put round it.
+    if (!lastFrame && windowHandle())
+        lastFrame = frameToCome(*windowHandle());
+    placedWith = lastFrame.value_or(QMargins());
+    centreOnScreen(*this, &placedWith);
     if (QWindow *handle = windowHandle())
         handle->installEventFilter(this);
+}
+
+void InformationBox::changeEvent(QEvent *event)
+{
+    QMessageBox::changeEvent(event);
+    constexpr Qt::WindowStates PutAway = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (event->type() == QEvent::WindowStateChange && (windowState() & PutAway))
+        // Once the window manager has done with its change.
+        QMetaObject::invokeMethod(this, &InformationBox::putBack, Qt::QueuedConnection);
+}
+
+void InformationBox::putBack()
+{
+    if (!isVisible())
+        return;
+    setWindowState(Qt::WindowNoState);
+    centreOnScreen(*this);
+    show();
+    raise();
+    activateWindow();
+}
+
+void InformationBox::hideEvent(QHideEvent *event)
+{
+    // Closed by a key: the rest of that press, its repeats and its release,
+    // must not act on the window (a dial, a close) or on anything else.
+    if (heldKey && keyInHand)
+        heldKey->hold(*keyInHand);
+    keyInHand.reset();
+    QMessageBox::hideEvent(event);
 }
 
 } // namespace principal

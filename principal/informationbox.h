@@ -1,8 +1,12 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+
+#include <memory>
+#include <optional>
 
 class QScreen;
 
@@ -17,7 +21,13 @@ class HeldKey;
 // (transient for it on X, a child of it on Wayland).
 //
 // heldKey, where given, is the key held down since it started the dial: its
-// repeats and its release are not this box's, and close nothing.
+// repeats and its release are not this box's, and close nothing. A key that
+// closes the box (Enter, Esc, Space on its button) is held there in turn:
+// its repeats, wherever they land once the box is gone, are that one press.
+//
+// The modem waits while the box is up: the box offers the window manager no
+// way to put it away (a close box and nothing else), and one that does so
+// all the same (minimises, maximises it) gets it back as it was.
 class InformationBox final : public QMessageBox
 {
     Q_OBJECT
@@ -35,16 +45,25 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
     // The keys of the box's button, which has the focus; and the box's
     // window, first shown.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool ofHeldKey(QEvent *event) const;
+    void putBack();
+    // The key event being handed on now, should it close the box.
+    void keyInHandFrom(QEvent *event);
 
     HeldKey *heldKey;
-    // Centred again by its frame, once the window manager has framed it.
-    bool centredByFrame = false;
+    std::unique_ptr<QKeyEvent> keyInHand;
+    // The frame it was last centred with: the one expected, then the one
+    // the window manager has put round it.
+    QMargins placedWith;
+    // The frame of the last box framed, expected round the next one.
+    static std::optional<QMargins> lastFrame;
 };
 
 } // namespace principal

@@ -25,19 +25,22 @@ KeyRouting::KeyRouting(QWidget &window, Form &form, const Controls &controls, Pi
     // The open list is a window of its own, where the keys go while it is up.
     controls.porta.view()->installEventFilter(this);
     qApp->installNativeEventFilter(&held);
+    // A held key's repeats and its release, wherever they land: the window,
+    // any of its controls, a box, the window that comes up after a box.
+    qApp->installEventFilter(&held);
 }
 
 KeyRouting::~KeyRouting()
 {
     qApp->removeNativeEventFilter(&held);
+    qApp->removeEventFilter(&held);
 }
 
 bool KeyRouting::windowKeyPress(const QKeyEvent &key)
 {
-    // The rest of a held key's press goes nowhere. Qt keeps input away from
-    // a window that a modal box blocks; keys sent straight to its controls
-    // must not get round that either.
-    if (held.belongsToHold(key) || blockedByModal(window) || form.FormKeyDown(key) || menuKey(key))
+    // Qt keeps input away from a window that a modal box blocks; keys sent
+    // straight to its controls must not get round that either.
+    if (blockedByModal(window) || form.FormKeyDown(key) || menuKey(key))
         return true;
     const auto mods = key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     if (controls.withoutText.contains(window.focusWidget()) && key.key() == Qt::Key_D && mods == Qt::NoModifier) {
@@ -47,23 +50,12 @@ bool KeyRouting::windowKeyPress(const QKeyEvent &key)
     return false;
 }
 
-bool KeyRouting::windowKeyRelease(const QKeyEvent &key)
-{
-    return held.belongsToHold(key);
-}
-
 bool KeyRouting::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     QWidget *telefone = &controls.telefone;
     FlatComboBox *porta = &controls.porta;
     QAbstractItemView *list = porta->view();
-    // The key that started a dial is one press until it really comes up:
-    // its repeats and its release are swallowed wherever they land.
-    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease)
-        && (watched == telefone || watched == porta || watched == list)
-        && held.belongsToHold(static_cast<const QKeyEvent &>(*event)))
-        return true;
     // A context menu asked for with the keyboard is the picture's (see
     // menuKey()), not the text-editing menu of the number field or the port box.
     if (type == QEvent::ContextMenu && (watched == telefone || watched == porta)

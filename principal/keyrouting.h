@@ -27,9 +27,10 @@ class PictureMenu;
 //   not reach. D alone while a radio button or the status list has the focus.
 // - The Menu key and Shift+F10: the picture's menu, from anywhere; the
 //   number field and the port box open no text-editing menu from the keyboard.
-// - The key that started a dial, held down: its repeats and its release are
-//   nothing, wherever they land (here, and in the dial's prompt through
-//   heldKey()).
+// - The key that started a dial or closed a box (the prompt, the About box),
+//   held down: its repeats and its release are nothing, wherever they land in
+//   the program (an application-wide filter; the boxes hold their closing key
+//   through heldKey()).
 // - While a modal box is up, no key reaches the window's handlers.
 //
 // Keys that none of these takes go to the focused control as usual.
@@ -70,7 +71,6 @@ public:
     // A key event that has come to the window itself, no control having
     // taken it: true when it has been served here.
     bool windowKeyPress(const QKeyEvent &key);
-    bool windowKeyRelease(const QKeyEvent &key);
 
 protected:
     // The number field, the port box and its open list: their keys before

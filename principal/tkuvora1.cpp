@@ -223,15 +223,6 @@ void Tkuvora1::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void Tkuvora1::keyReleaseEvent(QKeyEvent *event)
-{
-    if (keys->windowKeyRelease(*event)) {
-        event->accept();
-        return;
-    }
-    QWidget::keyReleaseEvent(event);
-}
-
 bool Tkuvora1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == telefone && event->type() == QEvent::MouseMove && !blockedByModal(*this))
@@ -348,6 +339,19 @@ void Tkuvora1::contextMenuEvent(QContextMenuEvent *event)
     // One asked for with the keyboard is served at the key (KeyRouting).
     if (event->reason() == QContextMenuEvent::Mouse)
         pictureMenu->requestAt(event->globalPos());
+}
+
+void Tkuvora1::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The window takes no input while a box is up, yet a desktop may give it
+    // the keyboard for a click on it (GNOME on Wayland does): the box, which
+    // waits for Enter or Esc, must have it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && blockedByModal(*this)) {
+        QWidget *box = QApplication::activeModalWidget();
+        box->raise();
+        box->activateWindow();
+    }
 }
 
 void Tkuvora1::Sobre1Click()

@@ -71,13 +71,14 @@ public Q_SLOTS:
 protected:
     // Keys that the focused control leaves to the window.
     void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
     // The drag band, and the pointer over the picture: presses on the
     // picture, and on the close button's edge, come to the window.
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // A click on the window while a box is up gives the keyboard to the box.
+    void changeEvent(QEvent *event) override;
     // The pointer over the number field.
     bool eventFilter(QObject *watched, QEvent *event) override;
 

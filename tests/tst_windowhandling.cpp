@@ -87,6 +87,8 @@ private Q_SLOTS:
     void enterDialsOnce_data();
     void enterDialsOnce();
     void heldEnterIsOnePress();
+    void keyThatClosedABoxIsOnePress_data();
+    void keyThatClosedABoxIsOnePress();
     void enterIsTheWindowsInThePortBox();
     void escapeCloses_data();
     void escapeCloses();
@@ -316,6 +318,68 @@ void TestWindowHandling::heldEnterIsOnePress()
     QVERIFY(promptStayed);
     const QByteArray expected = oneDial("ATDT5551234");
     QCOMPARE(f.pty.receive(expected.size()), expected);
+}
+
+void TestWindowHandling::keyThatClosedABoxIsOnePress_data()
+{
+    QTest::addColumn<Box>("box");
+    QTest::addColumn<int>("key");
+    const struct {
+        Box box;
+        const char *name;
+    } boxes[] = {{Box::Prompt, "prompt"}, {Box::About, "about"}};
+    const struct {
+        Qt::Key key;
+        const char *name;
+    } keys[] = {{Qt::Key_Return, "Return"}, {Qt::Key_Enter, "keypad Enter"}, {Qt::Key_Escape, "Esc"}};
+    for (const auto &b : boxes) {
+        for (const auto &k : keys)
+            QTest::addRow("%s, %s", b.name, k.name) << b.box << int(k.key);
+    }
+}
+
+// A key whose press closed a box, held down: its repeats (as Qt flags them
+// on Wayland) land on the window once the box is gone, and are still that
+// one press: no dial, no close, nothing typed. Its release ends nothing new.
+void TestWindowHandling::keyThatClosedABoxIsOnePress()
+{
+    QFETCH(Box, box);
+    QFETCH(int, key);
+
+    Fixture f;
+    QVERIFY(f.ready());
+    auto *telefone = control<FlatEdit>(f.w, "telefone");
+    telefone->setFocus();
+    const QString text = key == Qt::Key_Escape ? QStringLiteral("\x1b") : QStringLiteral("\r");
+    auto send = [&](QWidget *to, QEvent::Type type, bool repeat) {
+        QKeyEvent event(type, key, Qt::NoModifier, text, repeat);
+        QApplication::sendEvent(to, &event);
+    };
+
+    PromptCloser closer(PromptCloser::How::Nothing);
+    closer.onPrompt([&] { send(QApplication::activeModalWidget(), QEvent::KeyPress, false); });
+    QByteArray expected;
+    switch (box) {
+    case Box::Prompt:
+        f.w.DiscarClick();
+        expected = oneDial("ATDT5551234");
+        break;
+    case Box::About:
+        control<QAction>(f.w, "Sobre1")->trigger();
+        break;
+    }
+    QCOMPARE(closer.count(), 1);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    send(telefone, QEvent::KeyPress, true);
+    send(telefone, QEvent::KeyPress, true);
+    send(telefone, QEvent::KeyRelease, false);
+
+    QCOMPARE(closer.count(), 1);
+    QVERIFY(f.w.isVisible());
+    QCOMPARE(telefone->text(), QStringLiteral("5551234"));
+    QCOMPARE(f.pty.receive(expected.size()), expected);
+    QVERIFY(f.pty.readAvailable().isEmpty());
 }
 
 // The window has Enter before the port box: the box does not first end an

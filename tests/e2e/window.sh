@@ -6,7 +6,8 @@
 # a drag in the top 21 rows moves the window by the pointer's travel, one
 # from row 21 does not, one from the close button's left column does; a
 # right-click on the picture after the pointer has moved over it opens the
-# menu whose "So&bre..." shows the About box; the close button, Esc and the
+# menu whose "So&bre..." shows the About box; a click on the band that does
+# not drag leaves the next click alone; the close button, Esc and the
 # window manager's close request end the program with status 0.
 #
 # Usage: window.sh KUVORA VMODEM
@@ -30,12 +31,13 @@ window_at() { # window x y
 # the pointer carried by DX,DY over the screen, held until the window's
 # corner is at EXPECT_X,EXPECT_Y, then released there.
 #
-# The pointer first steps by one pixel and rests: Qt hands a move to the
-# window manager at the first motion after the press, and a manager that
-# takes it over late counts from where the pointer is then, so that step may
-# not count (the corner may end one pixel short of the travel). While it
-# waits, the pointer twitches by a pixel and back, so that a manager that
-# takes the move over after the pointer has arrived still sees it move.
+# The pointer first steps by 8 pixels each way, past the drag distance
+# (10 pixels both ways together, Qt's default), and rests: the move starts
+# there. A window manager counts it from where the pointer is when it takes
+# it over, so that step may not count (the corner may end that step, and at
+# most a pixel more, short of the travel). While it waits, the pointer
+# twitches by a pixel and back, so that a manager that takes the move over
+# after the pointer has arrived still sees it move.
 drag() {
     local window=$1 x=$2 y=$3 dx=$4 dy=$5 ex=$6 ey=$7 wx wy
     read -r wx wy < <(e2e_origin "$window")
@@ -44,7 +46,7 @@ drag() {
     local stepx=$(((dx > 0) - (dx < 0))) stepy=$(((dy > 0) - (dy < 0)))
     e2e_pointer_to "$sx" "$sy"
     xdotool mousedown 1
-    xdotool mousemove $((sx + stepx)) $((sy + stepy))
+    xdotool mousemove $((sx + 8 * stepx)) $((sy + 8 * stepy))
     sleep 0.3
     xdotool mousemove $((sx + dx / 2)) $((sy + dy / 2))
     xdotool mousemove "$tx" "$ty"
@@ -56,11 +58,16 @@ drag() {
 }
 
 # dragged: within drag above, the window's corner has come to EXPECT_X,EXPECT_Y
-# (or one step short of a move); if not yet, the pointer twitches.
+# (or short of it by the first step of a move); if not yet, the pointer twitches.
 dragged() {
     window_at "$window" "$ex" "$ey" ||
-        { [[ $ex != "$wx" || $ey != "$wy" ]] && window_at "$window" $((ex - stepx)) $((ey - stepy)); } ||
+        { [[ $ex != "$wx" || $ey != "$wy" ]] && short_by_first_step; } ||
         { xdotool mousemove $((tx + 1)) "$ty" mousemove "$tx" "$ty" && false; }
+}
+
+short_by_first_step() {
+    window_at "$window" $((ex - 8 * stepx)) $((ey - 8 * stepy)) ||
+        window_at "$window" $((ex - 9 * stepx)) $((ey - 9 * stepy))
 }
 
 start_kuvora() {
@@ -108,8 +115,11 @@ run_pass() {
     e2e_running "$kuvora_pid" || fail "$how: kuvora ended with the About box"
     window_at "$main" "$x" "$y" || fail "$how: the window moved during the About box"
 
+    # A click on the band that does not drag leaves the next click alone.
+    e2e_click "$main" "${band[@]}"
+    window_at "$main" "$x" "$y" || fail "$how: a click on the band moved the window"
     e2e_click "$main" "${Sairbt[@]}"
-    e2e_wait_exit "$kuvora_pid" "$how: kuvora, after a click on the close button"
+    e2e_wait_exit "$kuvora_pid" "$how: kuvora, after a click on the band and then on the close button"
 
     start_kuvora
     e2e_key Escape

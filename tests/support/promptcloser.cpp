@@ -38,5 +38,7 @@ void PromptCloser::poll()
     case How::CloseBox:
         box->close();
         break;
+    case How::Nothing:
+        break;
     }
 }

@@ -15,7 +15,8 @@ class PromptCloser final : public QObject
 {
     Q_OBJECT
 public:
-    enum class How { OkButton, ReturnKey, EscapeKey, CloseBox };
+    // Nothing: the test's own look (onPrompt) closes it.
+    enum class How { OkButton, ReturnKey, EscapeKey, CloseBox, Nothing };
 
     explicit PromptCloser(How how = How::OkButton, QObject *parent = nullptr);
 
