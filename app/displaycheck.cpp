@@ -176,6 +176,22 @@ std::optional<int> x11Screen(const QByteArray &display)
     return int(value);
 }
 
+bool x11ScreenNegative(const QByteArray &display)
+{
+    // As the X library reads [host]:display.screen: the screen with strtoul(),
+    // kept in an int.
+    const qsizetype colon = display.lastIndexOf(':');
+    if (colon < 0)
+        return false;
+    const qsizetype dot = display.indexOf('.', colon + 1);
+    if (dot < 0)
+        return false;
+    const QByteArray screen = display.mid(dot + 1);
+    char *end = nullptr;
+    const unsigned long value = std::strtoul(screen.constData(), &end, 10);
+    return end != screen.constData() && *end == '\0' && int(value) < 0;
+}
+
 bool x11DisplayUsable(const QByteArray &display, int connectedScreen, int serverScreens)
 {
     const std::optional<int> screen = x11Screen(display);

@@ -39,6 +39,11 @@ DisplayChoice chooseDisplay(const DisplayEnvironment &environment);
 // those, and then only it can tell what it does.
 std::optional<int> x11Screen(const QByteArray &display);
 
+// Whether the X library reads DISPLAY's screen as a negative number (":0.-1",
+// or one beyond int, ":0.2147483648"): Qt's X plugin then crashes instead of
+// saying that the display does not open.
+bool x11ScreenNegative(const QByteArray &display);
+
 // Whether QApplication will get the X display that answered: the screen
 // DISPLAY names, as the server connection read it (connectedScreen), is one
 // of the server's screens.

@@ -94,6 +94,13 @@ void printLine(const QString &line)
     std::fflush(stderr);
 }
 
+QString displayFailedLine(const QString &why)
+{
+    const QString named = QStringLiteral("DISPLAY=%1, WAYLAND_DISPLAY=%2")
+                              .arg(qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"));
+    return QStringLiteral("kuvora: não foi possível abrir a sessão gráfica (%1): %2").arg(named, why);
+}
+
 QtMessageHandler displayFailureHandler = nullptr;
 
 void displayDidNotOpen(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -106,10 +113,7 @@ void displayDidNotOpen(QtMsgType type, const QMessageLogContext &context, const 
     // A dial is never under way here unless its display answered; should one
     // be, it is ended as for any end of the program.
     dial::endHeldDial();
-    const QString named = QStringLiteral("DISPLAY=%1, WAYLAND_DISPLAY=%2")
-                              .arg(qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"));
-    printLine(QStringLiteral("kuvora: não foi possível abrir a sessão gráfica (%1): %2")
-                  .arg(named, message.section(u'\n', 0, 0)));
+    printLine(displayFailedLine(message.section(u'\n', 0, 0)));
     ::_exit(NoDisplayStatus);
 }
 
@@ -147,6 +151,12 @@ int run(int argc, char **argv)
     const DisplayEnvironment display = DisplayEnvironment::current();
     if (chooseDisplay(display) == DisplayChoice::None) {
         printLine(noDisplayLine());
+        return NoDisplayStatus;
+    }
+    // A screen the X library reads as negative crashes Qt's X plugin: said
+    // here, as a display that does not open.
+    if (chooseDisplay(display) == DisplayChoice::X11 && x11ScreenNegative(display.display)) {
+        printLine(displayFailedLine(QStringLiteral("a tela que DISPLAY indica não existe")));
         return NoDisplayStatus;
     }
 

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void choice();
     void x11Display_data();
     void x11Display();
+    void x11ScreenNegative_data();
+    void x11ScreenNegative();
 };
 
 namespace {
@@ -142,6 +144,33 @@ void TestDisplayChoice::x11Display()
     QFETCH(int, serverScreens);
     QFETCH(bool, usable);
     QCOMPARE(kuvora::x11DisplayUsable(display, connectedScreen, serverScreens), usable);
+}
+
+// Qt's X plugin crashes on a screen the X library reads as negative; the
+// program says that display does not open instead.
+void TestDisplayChoice::x11ScreenNegative_data()
+{
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<bool>("negative");
+
+    QTest::newRow(":0") << QByteArray(":0") << false;
+    QTest::newRow(":0.1") << QByteArray(":0.1") << false;
+    QTest::newRow("a dotted host") << QByteArray("host.example:0") << false;
+    QTest::newRow("a dotted host and a screen") << QByteArray("host.example:0.3") << false;
+    QTest::newRow("a sign the library takes") << QByteArray(":0.+0") << false;
+    QTest::newRow("the last int") << QByteArray(":0.2147483647") << false;
+    QTest::newRow("no screen after the dot") << QByteArray(":0.") << false;
+    QTest::newRow("letters") << QByteArray(":0.x") << false;
+    QTest::newRow("a negative screen") << QByteArray(":0.-1") << true;
+    QTest::newRow("beyond int") << QByteArray(":0.2147483648") << true;
+    QTest::newRow("far beyond int, wrapped negative") << QByteArray(":0.4294967295") << true;
+}
+
+void TestDisplayChoice::x11ScreenNegative()
+{
+    QFETCH(QByteArray, display);
+    QFETCH(bool, negative);
+    QCOMPARE(kuvora::x11ScreenNegative(display), negative);
 }
 
 QTEST_GUILESS_MAIN(TestDisplayChoice)

@@ -61,7 +61,9 @@ no_display() {
     local status=0
     env "${@:2}" timeout 60 "$kuvora" "/p$vmodem_pty" /n 5551234 /a \
         >"$e2e_dir/no-display.log" 2>&1 || status=$?
-    ((status != 0 && status != 124)) || fail "$1: kuvora did not fail (status $status)"
+    # Said in the program's own line, never by a crash or Qt's abort.
+    ((status == 2)) || fail "$1: status $status, not 2: $(cat "$e2e_dir/no-display.log")"
+    grep -q '^kuvora: ' "$e2e_dir/no-display.log" || fail "$1: no line of the program's: $(cat "$e2e_dir/no-display.log")"
     sleep 1 # what was written has reached the virtual modem
     [[ ! -s $vmodem_raw ]] || fail "$1: bytes were written with no display for the prompt"
 }
