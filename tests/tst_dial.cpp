@@ -118,6 +118,7 @@ void TestDial::successfulDial()
     QFETCH(QByteArray, command);
     QFETCH(QString, commandLine);
 
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     termios before{};
@@ -154,6 +155,7 @@ void TestDial::successfulDial()
 // any of that back while the port is held: only the dial's own bytes go out.
 void TestDial::modemAnswersAreNotEchoed()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     RecordingView view;
@@ -176,6 +178,7 @@ void TestDial::modemAnswersAreNotEchoed()
 // test's own slave descriptor, opened first, does not stand in the way.
 void TestDial::portHeldOnlyDuringDial()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     termios before{};
@@ -256,6 +259,9 @@ void TestDial::failedOpen()
     QFETCH(dial::OpenError, error);
     QFETCH(dial::Refusal, refusal);
 
+    // The rows whose port is a pseudo-terminal, refused for another reason there.
+    if (target == Target::SessionTerminal || error == dial::OpenError::Busy)
+        SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray fileContent("existing content\n");
@@ -413,6 +419,7 @@ void TestDial::staleLockFileIgnored()
 {
     QFETCH(QByteArray, content);
 
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     LockFile lockFile(pty.slavePath());
@@ -431,6 +438,7 @@ void TestDial::staleLockFileIgnored()
 // is not followed, so nothing reads (and swallows) what the modem sent.
 void TestDial::lockFileLinkNotFollowed()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     if (::access("/run/lock", W_OK) != 0)
@@ -486,6 +494,7 @@ void TestDial::blankInputChangesNothing()
 // that waits for room as the other end takes the bytes.
 void TestDial::otherEndReadsSlowly()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     const QString number(1 << 18, u'7');
@@ -521,6 +530,7 @@ void TestDial::dialCommandNotSent()
     QFETCH(bool, xoff);
     QFETCH(int, numberLength);
 
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     termios before{};
@@ -563,6 +573,7 @@ void TestDial::dialCommandNotSent()
 // the status lines are the usual four, and the stall is told.
 void TestDial::stalledPortEndsTheWrites()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
 
@@ -588,6 +599,7 @@ void TestDial::stalledPortEndsTheWrites()
 // The modem unplugged while the user is at the prompt.
 void TestDial::otherEndGoneDuringPrompt()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     RecordingView view;
@@ -603,6 +615,7 @@ void TestDial::otherEndGoneDuringPrompt()
 
 void TestDial::manyDialsLeaveNoDescriptor()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     RecordingView view;
@@ -639,6 +652,7 @@ void TestDial::endedFromOutside()
 {
     QFETCH(bool, beforePrompt);
 
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     termios before{};
@@ -666,6 +680,7 @@ void TestDial::endedFromOutside()
 // the port is still exclusive. The first is kept at it by a stalled port.
 void TestDial::secondReleaseWaitsForTheFirst()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     termios before{};
@@ -712,6 +727,7 @@ void TestDial::keeperGivesThePortBack()
 {
     QFETCH(int, signal);
 
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     termios before{};

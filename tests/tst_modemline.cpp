@@ -315,6 +315,7 @@ void TestModemLine::judgement()
 // terminal; once a shell's session does, it is refused.
 void TestModemLine::pseudoTerminals()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     struct stat st{};
@@ -337,6 +338,7 @@ void TestModemLine::pseudoTerminals()
 // child with a private mount namespace, as root; skipped elsewhere.
 void TestModemLine::otherDevptsInstance()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     if (::geteuid() != 0)
         QSKIP("needs root, to mount a devpts instance of its own");
     PseudoTerminal host;

@@ -159,6 +159,7 @@ bool TestStress::dialExactly(Dialler &d, PseudoTerminal &pty, const QString &num
 
 void TestStress::thousandDials()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     termios settings{};
@@ -208,6 +209,7 @@ void TestStress::thousandDials()
 
 void TestStress::faultsAmongDials()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     termios settings{};

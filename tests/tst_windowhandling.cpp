@@ -259,6 +259,7 @@ void TestWindowHandling::enterDialsOnce()
     QFETCH(QString, text);
     QFETCH(QByteArray, command);
 
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     Fixture f;
     QVERIFY(f.ready());
     auto *porta = control<FlatComboBox>(f.w, "porta");
@@ -290,6 +291,7 @@ void TestWindowHandling::enterDialsOnce()
 // neither dial again nor confirm the prompt the first one put up.
 void TestWindowHandling::heldEnterIsOnePress()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     Fixture f;
     QVERIFY(f.ready());
     auto *telefone = control<FlatEdit>(f.w, "telefone");
@@ -677,6 +679,8 @@ void TestWindowHandling::modalBoxBlocksWindow()
     QFETCH(Box, box);
     QFETCH(Input, input);
 
+    if (box == Box::Prompt)
+        SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     Fixture f;
     QVERIFY(f.ready());
     f.moveOver(OverPicture);

@@ -1,6 +1,8 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/pseudoterminal.h"
 
+#include "dial/modemline.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -21,6 +23,25 @@ int msUntil(Clock::time_point deadline)
 }
 
 } // namespace
+
+QString PseudoTerminal::refusedAsModems()
+{
+    const dial::OpenFailure why = dial::pseudoTerminalsRefused();
+    if (why.kind == dial::OpenError::None)
+        return {};
+    const QString instead = QStringLiteral(
+        "; the tests that dial one need a machine of their own (a VM) or a container that shares the host's pid "
+        "namespace and /proc (docker and podman: --pid=host)");
+    if (why.kind == dial::OpenError::NoProc)
+        return QStringLiteral("the program refuses every pseudo-terminal as a modem here: /proc is not mounted") + instead;
+    if (why.refusal == dial::Refusal::PidNamespace)
+        return QStringLiteral("the program refuses every pseudo-terminal as a modem here: it runs in a private pid "
+                              "namespace, where sessions outside cannot be seen")
+            + instead;
+    return QStringLiteral("the program refuses every pseudo-terminal as a modem here: /proc hides other users' "
+                          "processes (hidepid)")
+        + instead;
+}
 
 PseudoTerminal::PseudoTerminal(bool holdSlave)
     : holdSlave(holdSlave)
