@@ -22,11 +22,13 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <signal.h>
@@ -736,35 +738,74 @@ void TestDial::keeperGivesThePortBack()
     const auto noKeeper = qScopeGuard([] { dial::setPortKeeper({}); });
     const QByteArray path = QFile::encodeName(pty.slavePath());
 
+    // The child tells when its dial has started, and dies once told to.
     int ready[2];
+    int go[2];
     QCOMPARE(::pipe2(ready, O_CLOEXEC), 0);
-    const pid_t child = ::fork();
+    QCOMPARE(::pipe2(go, O_CLOEXEC), 0);
+    pid_t child = ::fork();
     QVERIFY(child >= 0);
+    // A child that a failed check leaves behind is ended here; it is ours
+    // and not yet waited for, so its pid is still its own.
+    const auto endChild = qScopeGuard([&] {
+        if (child > 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+    });
     if (child == 0) {
+        ::close(go[1]);
         ::signal(SIGSEGV, SIG_DFL);
         // Not a core file for the crash.
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
         dial::StartedDial started = dial::startDial({pty.slavePath(), QStringLiteral("5551234"), DialMode::Tone});
         (void)::write(ready[1], "x", 1);
+        char told = 0;
+        (void)::read(go[0], &told, 1);
         if (signal == 0)
             ::_exit(3);
         ::raise(signal);
         ::_exit(4);
     }
     ::close(ready[1]);
+    ::close(go[0]);
+    const auto tellChild = qScopeGuard([&] { ::close(go[1]); });
+    pollfd started{ready[0], POLLIN, 0};
     char byte = 0;
-    QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+    const bool dialStarted = ::poll(&started, 1, 30000) == 1 && ::read(ready[0], &byte, 1) == 1;
     ::close(ready[0]);
+    QVERIFY2(dialStarted, "the child's dial did not start");
+    // Its keeper is the other process that holds the port now; watched
+    // through a descriptor of its own, so that its end is seen at once and
+    // whatever pid it had names no other process.
+    QList<int> holders = holdersOf(path);
+    holders.removeOne(child);
+    QVERIFY2(holders.size() == 1, qPrintable(QStringLiteral("%1 processes hold the port beside the dialling one, "
+                                                            "where its keeper alone should")
+                                                 .arg(holders.size())));
+    const int keeper = int(::syscall(SYS_pidfd_open, pid_t(holders.first()), 0));
+    QVERIFY2(keeper >= 0, "the keeper ended while the dial went on");
+    const auto closeKeeper = qScopeGuard([&] { ::close(keeper); });
+
+    QCOMPARE(::write(go[1], "x", 1), ssize_t(1));
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
+    child = 0;
     // Ended where it was told to (built with AddressSanitizer, the crash
     // ends it through the sanitizer's report).
     QVERIFY(!WIFEXITED(status) || WEXITSTATUS(status) != 4);
 
+    // The keeper gives the port back and ends: it has done all it will once
+    // it has ended, so a fault shows at once.
+    pollfd ended{keeper, POLLIN, 0};
+    QVERIFY2(::poll(&ended, 1, 30000) == 1, "the keeper did not end after the dialling process died");
     QCOMPARE(pty.receive(13), QByteArray("ATDT5551234\r\n"));
-    QTRY_VERIFY_WITH_TIMEOUT(portGivenBack(pty.slaveFd(), before), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(holdersOf(path).isEmpty(), 30000);
+    QVERIFY2(exclusiveMode(pty.slaveFd()) == 0, "the keeper left the port exclusive");
+    termios after{};
+    QVERIFY(pty.settings(&after));
+    QVERIFY2(sameSettings(after, before), "the keeper left the port's settings changed");
+    QVERIFY2(holdersOf(path).isEmpty(), "the port is still open elsewhere after the keeper ended");
     SerialPort again;
     QVERIFY2(again.open(pty.slavePath()), qPrintable(QString::number(int(again.openError()))));
 }
