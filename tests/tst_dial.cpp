@@ -760,7 +760,8 @@ void TestDial::keeperGivesThePortBack()
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
         dial::StartedDial started = dial::startDial({pty.slavePath(), QStringLiteral("5551234"), DialMode::Tone});
-        (void)::write(ready[1], "x", 1);
+        // Whether it holds the port: claimed, it is exclusive.
+        (void)::write(ready[1], exclusiveMode(pty.slaveFd()) == 1 ? "1" : "0", 1);
         char told = 0;
         (void)::read(go[0], &told, 1);
         if (signal == 0)
@@ -776,6 +777,7 @@ void TestDial::keeperGivesThePortBack()
     const bool dialStarted = ::poll(&started, 1, 30000) == 1 && ::read(ready[0], &byte, 1) == 1;
     ::close(ready[0]);
     QVERIFY2(dialStarted, "the child's dial did not start");
+    QVERIFY2(byte == '1', "the child's dial did not take the port");
     // Its keeper is the other process that holds the port now; watched
     // through a descriptor of its own, so that its end is seen at once and
     // whatever pid it had names no other process.
