@@ -309,6 +309,14 @@ void TestModemLine::judgement()
     const dial::OpenFailure why = dial::judgeModemLine(nodeStat(kind, devMajor, devMinor), sysfs.root(), procfs.root());
     QCOMPARE(why.kind, error);
     QCOMPARE(why.refusal, refusal);
+
+    // What refuses every pseudo-terminal, whatever its number, as the tests
+    // that dial one ask it: without /proc, and from a private pid namespace.
+    if (proc == Proc::Absent || proc == Proc::PrivatePidNamespace) {
+        const dial::OpenFailure everyOne = dial::pseudoTerminalsRefused(procfs.root());
+        QCOMPARE(everyOne.kind, proc == Proc::Absent ? OpenError::NoProc : OpenError::NotAModemLine);
+        QCOMPARE(everyOne.refusal, proc == Proc::Absent ? Refusal::None : Refusal::PidNamespace);
+    }
 }
 
 // A pseudo-terminal is a virtual modem while no session has it as its
