@@ -55,9 +55,9 @@ e2e_signal() {
 }
 
 e2e_stop() { # pid
-    e2e_ours "$1" && kill -TERM "$1" 2>/dev/null
+    { e2e_ours "$1" && kill -TERM "$1"; } 2>/dev/null || true
     e2e_try_until 10 e2e_ended "$1" || true
-    e2e_ours "$1" && kill -KILL "$1" 2>/dev/null
+    { e2e_ours "$1" && kill -KILL "$1"; } 2>/dev/null || true
     wait "$1" 2>/dev/null || true
 }
 
