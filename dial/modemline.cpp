@@ -119,9 +119,8 @@ bool controllingTerminal(int procFd, const char *pid, unsigned long long &ttyNr)
 
 // Whether the terminal st is some session's controlling terminal, as far as
 // this process's /proc can tell.
-Session sessionOf(const struct stat &st, const QByteArray &proc)
+Session sessionOf(const struct stat &st, const QByteArray &proc, const QList<QByteArrayList> &mounted)
 {
-    const QList<QByteArrayList> mounted = mountInfo(proc);
     if (procHidesProcesses(mounted, proc))
         return Session::CannotTell;
     // This process as /proc numbers it: a /proc of another pid namespace does not show it.
@@ -169,6 +168,18 @@ bool inPrivatePidNamespace(const QByteArray &proc)
     return ::stat((proc + "/self/ns/pid").constData(), &ns) != 0 || ns.st_ino != InitialPidNamespace;
 }
 
+// Why no pseudo-terminal at all can be shown to be free, with /proc there:
+// sessions outside what it shows (another pid namespace's, other users'
+// where it hides them) could have any of them.
+Refusal everyPseudoTerminalRefused(const QByteArray &proc, const QList<QByteArrayList> &mounted)
+{
+    if (inPrivatePidNamespace(proc))
+        return Refusal::PidNamespace;
+    if (procHidesProcesses(mounted, proc))
+        return Refusal::SessionTerminal;
+    return Refusal::None;
+}
+
 // Whether /proc is there and shows this process: the open goes through
 // /proc/self/fd, and the checks for sessions through the rest of it.
 bool procShowsThisProcess(const QByteArray &proc)
@@ -205,6 +216,18 @@ QList<dev_t> kernelConsoles(const QByteArray &sysfs)
 }
 
 } // namespace
+
+OpenFailure pseudoTerminalsRefused(const QByteArray &proc)
+{
+    OpenFailure why;
+    if (!procShowsThisProcess(proc)) {
+        why.kind = OpenError::NoProc;
+    } else if (const Refusal rule = everyPseudoTerminalRefused(proc, mountInfo(proc)); rule != Refusal::None) {
+        why.kind = OpenError::NotAModemLine;
+        why.refusal = rule;
+    }
+    return why;
+}
 
 bool isPseudoTerminalSlave(dev_t rdev)
 {
@@ -244,9 +267,10 @@ OpenFailure judgeModemLine(const struct stat &st, const QByteArray &sysfs, const
         return why;
     }
     if (isPseudoTerminalSlave(st.st_rdev)) {
-        if (inPrivatePidNamespace(proc))
-            return refuse(Refusal::PidNamespace);
-        return sessionOf(st, proc) == Session::None ? OpenFailure{} : refuse(Refusal::SessionTerminal);
+        const QList<QByteArrayList> mounted = mountInfo(proc);
+        if (const Refusal rule = everyPseudoTerminalRefused(proc, mounted); rule != Refusal::None)
+            return refuse(rule);
+        return sessionOf(st, proc, mounted) == Session::None ? OpenFailure{} : refuse(Refusal::SessionTerminal);
     }
 
     // sysfs lists every character device by number, whatever its name in
@@ -268,7 +292,7 @@ OpenFailure judgeModemLine(const struct stat &st, const QByteArray &sysfs, const
     // A getty's line. Where /proc cannot show every session, a serial line
     // is still taken: hardware lines belong to the group dialout, which a
     // getty's line leaves for root and tty.
-    if (sessionOf(st, proc) == Session::Found)
+    if (sessionOf(st, proc, mountInfo(proc)) == Session::Found)
         return refuse(Refusal::SessionTerminal);
     return {};
 }

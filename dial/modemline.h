@@ -21,6 +21,14 @@ namespace dial {
 OpenFailure judgeModemLine(const struct stat &st, const QByteArray &sysfs = QByteArrayLiteral("/sys"),
                            const QByteArray &proc = QByteArrayLiteral("/proc"));
 
+// Why every pseudo-terminal is refused here, whatever its number and whoever
+// has it: /proc missing or not showing this process (OpenError::NoProc), a
+// private pid namespace (Refusal::PidNamespace), or a /proc that hides other
+// users' processes (Refusal::SessionTerminal): no session outside what /proc
+// shows can be ruled out. OpenError::None where a pseudo-terminal that is no
+// session's terminal may be opened. judgeModemLine asks this first.
+OpenFailure pseudoTerminalsRefused(const QByteArray &proc = QByteArrayLiteral("/proc"));
+
 // Whether rdev is a pseudo-terminal's slave side.
 bool isPseudoTerminalSlave(dev_t rdev);
 

@@ -287,6 +287,8 @@ void TestAccessibility::statusAfterDial()
     QFETCH(QStringList, lines);
     QFETCH(QString, shown);
 
+    if (portOpens)
+        SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     const auto w = windowForDial(pty, portOpens);
@@ -398,6 +400,8 @@ void TestAccessibility::statusEvents()
     QFETCH(bool, portOpens);
     QFETCH(QStringList, lines);
 
+    if (portOpens)
+        SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     const auto w = windowForDial(pty, portOpens);

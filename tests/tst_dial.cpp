@@ -25,6 +25,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/ioctl.h>
@@ -139,6 +140,7 @@ void TestDial::successfulDial()
     QFETCH(QByteArray, command);
     QFETCH(QString, commandLine);
 
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     termios before{};
@@ -175,6 +177,7 @@ void TestDial::successfulDial()
 // any of that back while the port is held: only the dial's own bytes go out.
 void TestDial::modemAnswersAreNotEchoed()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     RecordingView view;
@@ -200,6 +203,7 @@ void TestDial::modemAnswersAreNotEchoed()
 // test's own slave descriptor, opened first, does not stand in the way.
 void TestDial::portHeldOnlyDuringDial()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     termios before{};
@@ -456,6 +460,9 @@ void TestDial::failedOpen()
     QFETCH(dial::OpenError, error);
     QFETCH(dial::Refusal, refusal);
 
+    // The rows whose port is a pseudo-terminal, refused for another reason there.
+    if (target == Target::SessionTerminal || error == dial::OpenError::Busy)
+        SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray fileContent("existing content\n");
@@ -613,6 +620,7 @@ void TestDial::staleLockFileIgnored()
 {
     QFETCH(QByteArray, content);
 
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     LockFile lockFile(pty.slavePath());
@@ -633,6 +641,7 @@ void TestDial::staleLockFileIgnored()
 // port look held.
 void TestDial::lockFileLinkNotFollowed()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     if (::access("/run/lock", W_OK) != 0)
@@ -685,6 +694,7 @@ void TestDial::blankInputChangesNothing()
 // that waits for room as the other end takes the bytes.
 void TestDial::otherEndReadsSlowly()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     const QString number(1 << 18, u'7');
@@ -720,6 +730,7 @@ void TestDial::dialCommandNotSent()
     QFETCH(bool, xoff);
     QFETCH(int, numberLength);
 
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     termios before{};
@@ -762,6 +773,7 @@ void TestDial::dialCommandNotSent()
 // the status lines are the usual four, and the stall is told.
 void TestDial::stalledPortEndsTheWrites()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
 
@@ -787,6 +799,7 @@ void TestDial::stalledPortEndsTheWrites()
 // The modem unplugged while the user is at the prompt.
 void TestDial::otherEndGoneDuringPrompt()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     RecordingView view;
@@ -802,6 +815,7 @@ void TestDial::otherEndGoneDuringPrompt()
 
 void TestDial::manyDialsLeaveNoDescriptor()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     RecordingView view;
@@ -838,6 +852,7 @@ void TestDial::endedFromOutside()
 {
     QFETCH(bool, beforePrompt);
 
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     termios before{};
@@ -865,6 +880,7 @@ void TestDial::endedFromOutside()
 // the port is still exclusive. The first is kept at it by a stalled port.
 void TestDial::secondReleaseWaitsForTheFirst()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     termios before{};
@@ -981,6 +997,7 @@ void TestDial::keeperGivesThePortBack()
     QFETCH(int, signal);
     QFETCH(bool, wholeGroup);
 
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     termios before{};
@@ -989,42 +1006,84 @@ void TestDial::keeperGivesThePortBack()
     const auto noKeeper = qScopeGuard([] { dial::setPortKeeper({}); });
     const QByteArray path = QFile::encodeName(pty.slavePath());
 
+    // The child tells when its dial has started, and dies once told to.
     int ready[2];
+    int go[2];
     QCOMPARE(::pipe2(ready, O_CLOEXEC), 0);
-    const pid_t child = ::fork();
+    QCOMPARE(::pipe2(go, O_CLOEXEC), 0);
+    pid_t child = ::fork();
     QVERIFY(child >= 0);
+    // A child that a failed check leaves behind is ended here; it is ours
+    // and not yet waited for, so its pid is still its own.
+    const auto endChild = qScopeGuard([&] {
+        if (child > 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+    });
     if (child == 0) {
         if (wholeGroup)
             ::setpgid(0, 0);
+        ::close(go[1]);
         ::signal(SIGSEGV, SIG_DFL);
         // Not a core file for the crash.
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
         dial::StartedDial started = dial::startDial({pty.slavePath(), QStringLiteral("5551234"), DialMode::Tone});
-        (void)::write(ready[1], "x", 1);
-        if (wholeGroup)
-            ::pause();
+        // Whether it holds the port: claimed, it is exclusive.
+        (void)::write(ready[1], exclusiveMode(pty.slaveFd()) == 1 ? "1" : "0", 1);
+        char told = 0;
+        (void)::read(go[0], &told, 1);
         if (signal == 0)
             ::_exit(3);
         ::raise(signal);
         ::_exit(4);
     }
     ::close(ready[1]);
+    ::close(go[0]);
+    const auto tellChild = qScopeGuard([&] { ::close(go[1]); });
+    pollfd started{ready[0], POLLIN, 0};
     char byte = 0;
-    QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+    const bool dialStarted = ::poll(&started, 1, 30000) == 1 && ::read(ready[0], &byte, 1) == 1;
     ::close(ready[0]);
+    QVERIFY2(dialStarted, "the child's dial did not start");
+    QVERIFY2(byte == '1', "the child's dial did not take the port");
+    // Its keeper is the other process that holds the port now; watched
+    // through a descriptor of its own, so that its end is seen at once and
+    // whatever pid it had names no other process.
+    QList<int> holders = holdersOf(path);
+    holders.removeOne(child);
+    QVERIFY2(holders.size() == 1, qPrintable(QStringLiteral("%1 processes hold the port beside the dialling one, "
+                                                            "where its keeper alone should")
+                                                 .arg(holders.size())));
+    const int keeper = int(::syscall(SYS_pidfd_open, pid_t(holders.first()), 0));
+    QVERIFY2(keeper >= 0, "the keeper ended while the dial went on");
+    const auto closeKeeper = qScopeGuard([&] { ::close(keeper); });
+
+    // Told to die, or killed with its whole process group (the keeper is in
+    // a session of its own, out of reach of that).
     if (wholeGroup)
         QCOMPARE(::kill(-child, signal), 0);
+    else
+        QCOMPARE(::write(go[1], "x", 1), ssize_t(1));
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
+    child = 0;
     // Ended where it was told to (built with AddressSanitizer, the crash
     // ends it through the sanitizer's report).
     QVERIFY(!WIFEXITED(status) || WEXITSTATUS(status) != 4);
 
+    // The keeper gives the port back and ends: it has done all it will once
+    // it has ended, so a fault shows at once.
+    pollfd ended{keeper, POLLIN, 0};
+    QVERIFY2(::poll(&ended, 1, 30000) == 1, "the keeper did not end after the dialling process died");
     QCOMPARE(pty.receive(13), QByteArray("ATDT5551234\r\n"));
-    QTRY_VERIFY_WITH_TIMEOUT(portGivenBack(pty.slaveFd(), before), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(holdersOf(path).isEmpty(), 30000);
-    QVERIFY(flockFree(path));
+    QVERIFY2(exclusiveMode(pty.slaveFd()) == 0, "the keeper left the port exclusive");
+    termios after{};
+    QVERIFY(pty.settings(&after));
+    QVERIFY2(sameSettings(after, before), "the keeper left the port's settings changed");
+    QVERIFY2(holdersOf(path).isEmpty(), "the port is still open elsewhere after the keeper ended");
+    QVERIFY2(flockFree(path), "the port is still locked (flock) after the keeper ended");
     SerialPort again;
     QVERIFY2(again.open(pty.slavePath()), qPrintable(QString::number(int(again.openError()))));
 }

@@ -411,6 +411,7 @@ void TestLooks::windowAtStart()
 // One click on the bottom strip scrolls it by one, and it can scroll up only.
 void TestLooks::arrowsFollowTheScroll()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     Window win;

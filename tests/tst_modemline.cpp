@@ -309,12 +309,21 @@ void TestModemLine::judgement()
     const dial::OpenFailure why = dial::judgeModemLine(nodeStat(kind, devMajor, devMinor), sysfs.root(), procfs.root());
     QCOMPARE(why.kind, error);
     QCOMPARE(why.refusal, refusal);
+
+    // What refuses every pseudo-terminal, whatever its number, as the tests
+    // that dial one ask it: without /proc, and from a private pid namespace.
+    if (proc == Proc::Absent || proc == Proc::PrivatePidNamespace) {
+        const dial::OpenFailure everyOne = dial::pseudoTerminalsRefused(procfs.root());
+        QCOMPARE(everyOne.kind, proc == Proc::Absent ? OpenError::NoProc : OpenError::NotAModemLine);
+        QCOMPARE(everyOne.refusal, proc == Proc::Absent ? Refusal::None : Refusal::PidNamespace);
+    }
 }
 
 // A pseudo-terminal is a virtual modem while no session has it as its
 // terminal; once a shell's session does, it is refused.
 void TestModemLine::pseudoTerminals()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     struct stat st{};
@@ -337,6 +346,7 @@ void TestModemLine::pseudoTerminals()
 // child with a private mount namespace, as root; skipped elsewhere.
 void TestModemLine::otherDevptsInstance()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     if (::geteuid() != 0)
         QSKIP("needs root, to mount a devpts instance of its own");
     PseudoTerminal host;

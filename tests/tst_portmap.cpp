@@ -354,6 +354,7 @@ void TestPortMap::comNamesThroughTheMap()
 
 void TestPortMap::dialByMappedName()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal modem;
     QVERIFY2(modem.isValid(), qPrintable(modem.errorString()));
     QTemporaryDir dir;

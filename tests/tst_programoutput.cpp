@@ -231,6 +231,10 @@ void TestProgramOutput::openFailure()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    // The rows whose port is a pseudo-terminal meet the refusal of every one first.
+    if (port != Port::Missing && port != Port::MissingCom && port != Port::NotATerminal && port != Port::NameTooLong
+        && port != Port::VirtualConsole && port != Port::NoName)
+        SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     // Only where the test holds the port itself does it keep a descriptor of it.
     PseudoTerminal modem(port == Port::Held || port == Port::SetExclusive || port == Port::HeldByLaterOpener
                          || port == Port::SetExclusiveAsUser);
@@ -472,6 +476,7 @@ void TestProgramOutput::openFailure()
 // was queued for it goes out later.
 void TestProgramOutput::dialNotSent()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal modem;
     QVERIFY2(modem.isValid(), qPrintable(modem.errorString()));
     termios before{};
@@ -491,7 +496,7 @@ void TestProgramOutput::dialNotSent()
     // The program goes on (its window is up); the port is free already.
     QVERIFY2(portGivenBack(modem.slaveFd(), before), err.constData());
     QCOMPARE(kuvora.state(), QProcess::Running);
-    ::kill(pid_t(kuvora.processId()), SIGTERM);
+    kuvora.terminate();
     QVERIFY2(kuvora.waitForFinished(ProcessTimeoutMs), "kuvora did not end");
 
     err += kuvora.readAllStandardError();
@@ -512,6 +517,7 @@ void TestProgramOutput::dialNotSent()
 // program is terminated each time just as the test sees that port claimed.
 void TestProgramOutput::portListingEndedBySignal()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal modem;
     QVERIFY2(modem.isValid(), qPrintable(modem.errorString()));
     termios before{};
@@ -538,7 +544,10 @@ void TestProgramOutput::portListingEndedBySignal()
         QDeadlineTimer deadline(ProcessTimeoutMs);
         while (exclusiveMode(modem.slaveFd()) != 1 && kuvora.state() == QProcess::Running && !deadline.hasExpired())
             kuvora.waitForFinished(0);
-        ::kill(pid_t(kuvora.processId()), SIGTERM);
+        // Only while it runs: QProcess signals its own child and no other
+        // process (a pid of 0 would be this test's whole process group).
+        if (kuvora.state() == QProcess::Running)
+            kuvora.terminate();
         QVERIFY2(kuvora.waitForFinished(ProcessTimeoutMs), "kuvora did not end");
         if (kuvora.exitStatus() == QProcess::CrashExit)
             ++terminated;

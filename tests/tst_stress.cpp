@@ -159,6 +159,7 @@ bool TestStress::dialExactly(Dialler &d, PseudoTerminal &pty, const QString &num
 
 void TestStress::thousandDials()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     termios settings{};
@@ -169,7 +170,13 @@ void TestStress::thousandDials()
 
     // Memory settles once every code path has run a few times.
     constexpr int WarmUp = 50;
+#ifdef KUVORA_ADDRESS_SANITIZER
+    // Fewer under the sanitizers, which check every dial's memory as it goes
+    // and leave out the check of the whole (below): slow, and no more found.
+    constexpr int Dials = 200;
+#else
     constexpr int Dials = 1000;
+#endif
     QStringList descriptors;
     qint64 warmResident = -1;
     for (int i = 0; i < Dials; ++i) {
@@ -208,6 +215,7 @@ void TestStress::thousandDials()
 
 void TestStress::faultsAmongDials()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     termios settings{};

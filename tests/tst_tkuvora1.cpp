@@ -230,6 +230,7 @@ void TestTkuvora1::accessKeys()
 
 void TestTkuvora1::dialFromButton()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     Tkuvora1 w;
     control<FlatComboBox>(w, "porta")->setEditText(pty.slavePath());
@@ -265,6 +266,7 @@ void TestTkuvora1::dialFromButton()
 
 void TestTkuvora1::twoDialsInARow()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     Tkuvora1 w;
     control<FlatComboBox>(w, "porta")->setEditText(pty.slavePath());
@@ -290,6 +292,7 @@ void TestTkuvora1::twoDialsInARow()
 // belong to; the window comes up after it, holding the dial.
 void TestTkuvora1::autoDialPromptBelongsToNoWindow()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     // As start-up has it: the dial begun before the window is built.
     const StartValues values = startValues(scanOptions(

@@ -261,6 +261,7 @@ void TestWindowHandling::enterDialsOnce()
     QFETCH(QString, text);
     QFETCH(QByteArray, command);
 
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     Fixture f;
     QVERIFY(f.ready());
     auto *porta = control<FlatComboBox>(f.w, "porta");
@@ -292,6 +293,7 @@ void TestWindowHandling::enterDialsOnce()
 // neither dial again nor confirm the prompt the first one put up.
 void TestWindowHandling::heldEnterIsOnePress()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     Fixture f;
     QVERIFY(f.ready());
     auto *telefone = control<FlatEdit>(f.w, "telefone");
@@ -741,6 +743,8 @@ void TestWindowHandling::modalBoxBlocksWindow()
     QFETCH(Box, box);
     QFETCH(Input, input);
 
+    if (box == Box::Prompt)
+        SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     Fixture f;
     QVERIFY(f.ready());
     f.moveOver(OverPicture);

@@ -53,24 +53,42 @@ main=$(e2e_wait_window '^Kuvora$')
 e2e_focus "$main"
 
 # measure WINDOW NAME:X0,Y0,X1,Y1...: the contrast of each area's text, once
-# the window shows the same twice in a row (a list may still be fading in).
+# the areas show the same in two shots in a row (a list may still be fading
+# in). The number field's text cursor blinks: it is kept out of every area.
 measure() {
     local window=$1
     shift
-    e2e_wait_until 60 "window $window to settle" settled "$window"
+    rm -f "$e2e_dir/areas"
+    e2e_wait_until 60 "window $window to settle" settled "$window" "$@"
     python3 "$contrast" "$e2e_dir/shot" "$@" | tee -a "$e2e_dir/contrast.log" >&2
 }
-settled() {
-    e2e_shot "$1" "$e2e_dir/shot.before"
-    sleep 0.3
-    e2e_shot "$1" "$e2e_dir/shot"
-    cmp -s "$e2e_dir/shot.before" "$e2e_dir/shot"
+settled() { # WINDOW AREA...
+    local window=$1 area box
+    shift
+    e2e_shot "$window" "$e2e_dir/shot"
+    : >"$e2e_dir/areas.now"
+    for area in "$@"; do
+        IFS=, read -ra box <<<"${area##*:}"
+        awk -v x0="${box[0]}" -v y0="${box[1]}" -v x1="${box[2]}" -v y1="${box[3]}" \
+            '$1 >= x0 && $1 < x1 && $2 >= y0 && $2 < y1' "$e2e_dir/shot" >>"$e2e_dir/areas.now"
+    done
+    if [[ -f $e2e_dir/areas ]] && cmp -s "$e2e_dir/areas" "$e2e_dir/areas.now"; then
+        return 0
+    fi
+    mv "$e2e_dir/areas.now" "$e2e_dir/areas"
+    return 1
 }
 
-# The window as it comes up.
-measure "$main" number:66,31,140,45 port:203,53,248,68 status:18,64,90,79 \
+# The window as it comes up, all but the number, where the text cursor blinks.
+measure "$main" port:203,53,248,68 status:18,64,90,79 \
     label:16,31,62,44 tone:213,73,240,88 pulse:213,89,248,104 ||
     fail "texts of the window unreadable under a dark scheme"
+# The number once the status list has the focus: drawn without the cursor
+# (and no longer lit), the status line selected.
+e2e_click "$main" "${Status[@]}"
+e2e_wait_until 60 "the number field to lose the focus" e2e_pixel_is "$main" 250 37 D6D6D6
+measure "$main" number:66,31,140,45 "status, selected:18,64,90,79" ||
+    fail "the number or the selected status line unreadable under a dark scheme"
 
 # The open list: its entries in fixed black, the highlighted one readable.
 e2e_click "$main" "${porta_arrow[@]}"

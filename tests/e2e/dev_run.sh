@@ -27,6 +27,8 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$dev" run >"$no_display" 2>&1 || status=$?
 ((status == 2)) || fail "./dev run without a display: exit status $status, not 2"
 grep -q 'needs a display' "$no_display" || fail "./dev run without a display does not say that it needs one"
 
+# Its virtual modem, the port it dials, is a pseudo-terminal.
+e2e_need_pty_modem
 e2e_start_xvfb
 e2e_start_openbox
 
@@ -66,7 +68,7 @@ e2e_spawn dev-run-term env -u DBUS_SESSION_BUS_ADDRESS TMPDIR="$run_tmp" setsid 
 dev_pid=$e2e_pid
 e2e_wait_until 30 "the second ./dev run to get a session of its own" leads_session "$dev_pid"
 e2e_wait_window '^Kuvora$' 600 >/dev/null
-kill -TERM "$dev_pid"
+e2e_signal TERM "$dev_pid"
 e2e_wait_exit "$dev_pid" "./dev run to end on TERM" 60 143
 e2e_wait_until 60 "the processes that ./dev run started to end after TERM" session_empty "$dev_pid"
 [[ -z $(ls -A "$run_tmp") ]] || fail "./dev run left files behind after TERM: $(ls -A "$run_tmp")"

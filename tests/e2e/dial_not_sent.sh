@@ -24,6 +24,7 @@ e2e_start_xvfb
 e2e_start_openbox
 e2e_start_atspi
 
+e2e_need_pty_modem
 # The modem: a pseudo-terminal whose far side has sent XOFF (the terminal,
 # IXON as set by default, stops its output) and records what arrives. A line
 # on its standard input sends XON.

@@ -47,6 +47,32 @@ port_as_before() {
     [[ $(port_state "$vmodem_pty") == "$before" ]]
 }
 
+# watched DIRECTORY COMMAND...: runs COMMAND as a child and writes how it
+# ended to DIRECTORY/ended: "signal NAME" where a signal killed it, "exit N"
+# where it ended by itself (a program that catches a signal and calls
+# _exit(128+n) ends with the same shell status as one that dies of it); its
+# pid first, to DIRECTORY/watched. A TERM to the watcher (the test's end)
+# goes on to it. A command, so that e2e_spawn can start it.
+watched=(python3 -c '
+import os, signal, sys
+directory = sys.argv[1]
+pid = os.fork()
+if pid == 0:
+    os.execvp(sys.argv[2], sys.argv[2:])
+with open(directory + "/watched.new", "w") as f:
+    f.write("%d\n" % pid)
+os.rename(directory + "/watched.new", directory + "/watched")
+signal.signal(signal.SIGTERM, lambda number, frame: os.kill(pid, signal.SIGTERM))
+_, status = os.waitpid(pid, 0)
+if os.WIFSIGNALED(status):
+    ended = "signal " + signal.Signals(os.WTERMSIG(status)).name[3:]
+else:
+    ended = "exit %d" % os.WEXITSTATUS(status)
+with open(directory + "/ended.new", "w") as f:
+    f.write(ended + "\n")
+os.rename(directory + "/ended.new", directory + "/ended")
+')
+
 # run_with_dead_stderr COMMAND...: COMMAND with standard error a pipe whose
 # reader has gone, and SIGPIPE at its default action, as a shell leaves it.
 # A command, not a function, so that e2e_spawn can start it.
@@ -75,9 +101,9 @@ if [[ $ending == wayland* ]]; then
     e2e_start_weston kuvora-e2e
     rules=${QT_LOGGING_RULES:-}
     [[ $ending == wayland-quiet ]] && rules='*.warning=false'
-    e2e_spawn kuvora env QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=kuvora-e2e WAYLAND_DEBUG=1 \
+    e2e_spawn kuvora "${watched[@]}" "$e2e_dir" env QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=kuvora-e2e WAYLAND_DEBUG=1 \
         QT_LOGGING_RULES="$rules" "$kuvora" "/p$vmodem_pty" /n 5551234 /a
-    kuvora_pid=$e2e_pid
+    watcher_pid=$e2e_pid
     prompt_titled() { grep -q 'set_title("Informa' "$e2e_dir/kuvora.log"; }
     e2e_wait_until 60 "the prompt on weston" prompt_titled
 elif [[ $ending == busstopped ]]; then
@@ -88,50 +114,50 @@ elif [[ $ending == busstopped ]]; then
     e2e_spawn dbus dbus-daemon --session --nofork --nopidfile --address="unix:path=$bus"
     bus_pid=$e2e_pid
     e2e_wait_until 60 "the session bus" test -S "$bus"
-    kill -STOP "$bus_pid"
-    e2e_spawn kuvora env DBUS_SESSION_BUS_ADDRESS="unix:path=$bus" "$kuvora" "/p$vmodem_pty" /n 5551234 /a
-    kuvora_pid=$e2e_pid
+    e2e_signal STOP "$bus_pid"
+    e2e_spawn kuvora "${watched[@]}" "$e2e_dir" env DBUS_SESSION_BUS_ADDRESS="unix:path=$bus" "$kuvora" "/p$vmodem_pty" /n 5551234 /a
+    watcher_pid=$e2e_pid
 elif [[ $ending == display ]]; then
-    e2e_spawn kuvora "${run_with_dead_stderr[@]}" "$kuvora" "/p$vmodem_pty" /n 5551234 /a
-    kuvora_pid=$e2e_pid
+    e2e_spawn kuvora "${watched[@]}" "$e2e_dir" "${run_with_dead_stderr[@]}" "$kuvora" "/p$vmodem_pty" /n 5551234 /a
+    watcher_pid=$e2e_pid
     e2e_wait_window '^Informa.*o$' >/dev/null
 else
-    e2e_spawn kuvora "$kuvora" "/p$vmodem_pty" /n 5551234 /a
-    kuvora_pid=$e2e_pid
+    e2e_spawn kuvora "${watched[@]}" "$e2e_dir" "$kuvora" "/p$vmodem_pty" /n 5551234 /a
+    watcher_pid=$e2e_pid
     e2e_wait_window '^Informa.*o$' >/dev/null
 fi
+e2e_wait_until 60 "the program's pid" test -s "$e2e_dir/watched"
+kuvora_pid=$(<"$e2e_dir/watched")
 e2e_expect_bytes "$vmodem_raw" 'ATDT5551234\r\n' "the dial command before the prompt"
 
 case $ending in
-wayland*) kill -TERM "$weston_pid" ;;
+wayland*) e2e_signal TERM "$weston_pid" ;;
 # Ended cleanly, so that its display number is free again for the second start.
-display) kill -TERM "$xvfb_pid" ;;
+display) e2e_signal TERM "$xvfb_pid" ;;
 busstopped)
     # The program is still where the bus holds it: not ended, no prompt.
     sleep 1
-    e2e_running "$kuvora_pid" || fail "kuvora ended before it was signalled"
-    kill -TERM "$kuvora_pid"
+    e2e_signal TERM "$kuvora_pid" "$watcher_pid"
     ;;
-*) kill -s "$ending" "$kuvora_pid" ;;
+*) e2e_signal "$ending" "$kuvora_pid" "$watcher_pid" ;;
 esac
 
-e2e_wait_until 60 "kuvora to end" e2e_ended "$kuvora_pid"
-status=0
-wait "$kuvora_pid" || status=$?
+e2e_wait_until 60 "kuvora to end" test -s "$e2e_dir/ended"
+ended=$(<"$e2e_dir/ended")
+e2e_wait_exit "$watcher_pid" "the watcher of kuvora to end"
 case $ending in
 display | wayland*)
-    ((status != 0)) || fail "kuvora ended with status 0 when its display went away"
+    [[ $ended != "exit 0" ]] || fail "kuvora ended with status 0 when its display went away"
     ;;
 busstopped)
-    ((status == 143)) || fail "kuvora ended with status $status, not 143 (killed by SIGTERM)"
+    [[ $ended == "signal TERM" ]] || fail "kuvora ended so: $ended; not killed by SIGTERM"
     ;;
 SEGV)
     # Killed by it; built with AddressSanitizer, its report ends the program.
-    ((status != 0)) || fail "kuvora ended with status 0 after a crash"
+    [[ $ended != "exit 0" ]] || fail "kuvora ended with status 0 after a crash"
     ;;
 *)
-    expected_status=$((128 + $(kill -l "$ending")))
-    ((status == expected_status)) || fail "kuvora ended with status $status, not $expected_status (killed by SIG$ending)"
+    [[ $ended == "signal $ending" ]] || fail "kuvora ended so: $ended; not killed by SIG$ending"
     ;;
 esac
 
@@ -145,7 +171,7 @@ port_as_before || fail "the port was left as '$(port_state "$vmodem_pty")', not 
 
 # The next start dials on the same port.
 if [[ $ending == busstopped ]]; then
-    kill -CONT "$bus_pid"
+    e2e_signal CONT "$bus_pid"
 elif [[ $ending == display ]]; then
     # The first server's display number, gone with it, must not be read again.
     rm -f "$e2e_dir/display"

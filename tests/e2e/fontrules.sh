@@ -24,7 +24,11 @@ colours_of_typed_number() {
     main=$(e2e_wait_window '^Kuvora$')
     e2e_focus "$main"
     e2e_type 8888
-    sleep 0.5 # drawn
+    # The digits without the text cursor: a click on the status list takes
+    # the focus, and the field is drawn again no longer lit, without it (after
+    # the keys, which came first).
+    e2e_click "$main" "${Status[@]}"
+    e2e_wait_until 60 "the number field to lose the focus" e2e_pixel_is "$main" 250 37 D6D6D6
     e2e_shot "$main" "$e2e_dir/shot"
     e2e_stop "$pid"
     # The field is at (64, 28), 201 pixels wide: inside its frame, where the digits are.

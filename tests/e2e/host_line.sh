@@ -61,7 +61,11 @@ prompt_shown() {
 #   FIELD      the number field's text once the window is up
 #   DIAL       the dial command the modem gets at start ("-": nothing at all)
 #   LIST       "plain": the status list looks as with no arguments; "-": not compared
+row_index=-1
 row() {
+    # The first row, the others' reference, in every group of rows.
+    row_index=$((row_index + 1))
+    ((row_index == 0)) || e2e_row_selected $((row_index - 1)) || return 0
     local -a arguments
     read -ra arguments <<<"$1"
     local window=$2 field=$3 dial=$4 list=$5 what="kuvora $1"
@@ -127,6 +131,7 @@ e2e_start_atspi
 e2e_pointer_to 0 0
 
 # The first row's status list is the one the others are compared with.
+# (Run as groups of rows, each group starts with it.)
 #   arguments                      window   field          dial            list
 row ""                             centred  ""             -               plain
 # Qt's own options are a host's text.

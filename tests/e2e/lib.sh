@@ -36,10 +36,28 @@ e2e_running() { # pid
     [[ ${stat:0:1} != Z ]]
 }
 
+# e2e_ours PID [PARENT]: the process runs and is a child of this shell (or
+# of PARENT, a child of it that reaps its own), so that its pid names no
+# other process: one that ended is reaped by its parent, and its pid may be
+# another's by now.
+e2e_ours() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    [[ ${stat:0:1} != Z ]] && (($(cut -d' ' -f2 <<<"$stat") == ${2:-$BASHPID}))
+}
+
+# e2e_signal SIGNAL PID [PARENT]: sends SIGNAL to a process of ours (see
+# e2e_ours) that still runs, and fails when it has ended already.
+e2e_signal() {
+    e2e_ours "$2" "${3:-$BASHPID}" || fail "process $2 ended before it was sent SIG$1"
+    kill -s "$1" "$2"
+}
+
 e2e_stop() { # pid
-    kill -TERM "$1" 2>/dev/null || true
+    { e2e_ours "$1" && kill -TERM "$1"; } 2>/dev/null || true
     e2e_try_until 10 e2e_ended "$1" || true
-    kill -KILL "$1" 2>/dev/null || true
+    { e2e_ours "$1" && kill -KILL "$1"; } 2>/dev/null || true
     wait "$1" 2>/dev/null || true
 }
 
@@ -155,11 +173,27 @@ e2e_is_socket() { # path
     [[ -S $1 ]]
 }
 
+# e2e_need_pty_modem: ends the test as skipped (77), saying why, where the
+# program refuses every pseudo-terminal as a modem (kuvora-ptyrefusal, in
+# KUVORA_PTYREFUSAL: a private pid namespace, a /proc that hides other users'
+# processes). e2e_start_vmodem asks it, unless e2e_pty_refusal_expected is set.
+e2e_need_pty_modem() {
+    [[ -n ${KUVORA_PTYREFUSAL:-} ]] || return 0
+    local why status=0
+    why=$("$KUVORA_PTYREFUSAL") || status=$?
+    if ((status == 77)); then
+        echo "SKIP: $why"
+        exit 77
+    fi
+    ((status == 0)) || fail "$KUVORA_PTYREFUSAL ended with status $status"
+}
+
 # e2e_start_vmodem VMODEM [OPTIONS...]: the virtual modem, writing what it
 # receives to $vmodem_raw; sets vmodem_pty (its device) and vmodem_pid.
 e2e_start_vmodem() {
     local vmodem=$1
     shift
+    [[ -n ${e2e_pty_refusal_expected:-} ]] || e2e_need_pty_modem
     vmodem_raw=$e2e_dir/raw
     : >"$vmodem_raw"
     # Emptied here, not only by e2e_spawn's redirection: that one happens in
@@ -326,6 +360,14 @@ e2e_wait_exit() {
 
 e2e_ended() { # pid
     ! e2e_running "$1"
+}
+
+# e2e_row_selected INDEX: whether the script's row INDEX (from 0) is to run:
+# every row, unless KUVORA_E2E_ROW_GROUP says "k/n" (the tests registered by
+# kuvora_add_e2e_row_groups), and then the rows whose index modulo n is k-1.
+e2e_row_selected() {
+    local group=${KUVORA_E2E_ROW_GROUP:-1/1}
+    (($1 % ${group#*/} == ${group%/*} - 1))
 }
 
 # tests/privatedev.sh, which runs a program with a /dev of its own; and

@@ -23,6 +23,9 @@ if ((EUID != 0)) || ! "${in_namespace[@]}" true 2>"$e2e_dir/unshare.log"; then
 fi
 
 e2e_start_xvfb
+# Refused here in any case: from a pid namespace (even within one) as from a
+# hidden /proc.
+e2e_pty_refusal_expected=1
 e2e_start_vmodem "$vmodem"
 
 # A shell outside the namespace: a session whose terminal is the pseudo-terminal.

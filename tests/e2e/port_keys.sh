@@ -40,8 +40,9 @@ rows=(
     "|alt+d|COM2"
 )
 
-for row in "${rows[@]}"; do
-    IFS='|' read -r keys dial port <<<"$row"
+for i in "${!rows[@]}"; do
+    e2e_row_selected "$i" || continue
+    IFS='|' read -r keys dial port <<<"${rows[i]}"
     what="keys '$keys' in the open list, then $dial: $port"
     e2e_start_vmodem "$vmodem" --once
     e2e_spawn kuvora bash "$e2e_privatedev" --bind "$vmodem_pty" "ttyS$((${port#COM} - 1))" \

@@ -85,6 +85,9 @@ has_line "COM1=$acm_id"
 has_line "COM3=$usb_id"
 lacks '^COM2='
 
+# From here on the fake lines are found free: pseudo-terminals underneath.
+e2e_need_pty_modem
+
 # The user's map over the system's, name by name; broken entries skipped
 # with one warning each, and the good ones around them still hold.
 printf '[portas]\nCOM3=%s\nCOM4=%s\n' "$usb_id" "$usb_id" >"$system_map"

@@ -48,7 +48,7 @@ QList<int> holdersOf(const QByteArray &path)
         for (const QString &fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
             struct stat st{};
             if (::stat(QFile::encodeName(fds + u'/' + fd).constData(), &st) == 0 && S_ISCHR(st.st_mode)
-                && st.st_rdev == device.st_rdev) {
+                && st.st_rdev == device.st_rdev && st.st_dev == device.st_dev && st.st_ino == device.st_ino) {
                 holders.append(pid.toInt());
                 break;
             }

@@ -21,7 +21,9 @@ int exclusiveMode(int fd);
 bool portGivenBack(int fd, const termios &before);
 
 // The other processes that have the device at path open (a program that
-// still holds the port, or its keeper), as far as /proc shows them.
+// still holds the port, or its keeper), as far as /proc shows them: that
+// very device node, not a pseudo-terminal of the same number in another
+// devpts instance (a container's, a chroot's).
 QList<int> holdersOf(const QByteArray &path);
 
 // The process's open descriptors, each with what it refers to. Left out: the

@@ -1,13 +1,17 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/pseudoterminal.h"
 
+#include "dial/modemline.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -22,20 +26,58 @@ int msUntil(Clock::time_point deadline)
 
 } // namespace
 
+QString PseudoTerminal::refusedAsModems()
+{
+    const dial::OpenFailure why = dial::pseudoTerminalsRefused();
+    if (why.kind == dial::OpenError::None)
+        return {};
+    const QString instead = QStringLiteral(
+        "; the tests that dial one need a machine of their own (a VM) or a container that shares the host's pid "
+        "namespace and /proc (docker and podman: --pid=host)");
+    if (why.kind == dial::OpenError::NoProc)
+        return QStringLiteral("the program refuses every pseudo-terminal as a modem here: /proc is not mounted") + instead;
+    if (why.refusal == dial::Refusal::PidNamespace)
+        return QStringLiteral("the program refuses every pseudo-terminal as a modem here: it runs in a private pid "
+                              "namespace, where sessions outside cannot be seen")
+            + instead;
+    return QStringLiteral("the program refuses every pseudo-terminal as a modem here: /proc hides other users' "
+                          "processes (hidepid)")
+        + instead;
+}
+
 PseudoTerminal::PseudoTerminal(bool holdSlave)
     : holdSlave(holdSlave)
 {
-    master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
-        error = QStringLiteral("pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        return;
-    }
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    // A pseudo-terminal of another devpts instance (a chroot's or a
+    // container's, numbered from 0 too) may be some session's terminal there,
+    // held open nowhere: the program then cannot tell that this one, of the
+    // same number, is not, and refuses it. Such numbers are passed over
+    // (kept open meanwhile, so that the next one is another); where every
+    // pseudo-terminal is refused, the first one is taken all the same.
+    const bool judged = refusedAsModems().isEmpty();
+    std::vector<int> passedOver;
     char name[128];
-    if (::ptsname_r(master, name, sizeof name) != 0) {
-        error = QStringLiteral("ptsname: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        return;
+    for (;;) {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+            error = QStringLiteral("pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            break;
+        }
+        if (::ptsname_r(master, name, sizeof name) != 0) {
+            error = QStringLiteral("ptsname: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            break;
+        }
+        struct stat st{};
+        if (!judged || passedOver.size() >= 16 || ::stat(name, &st) != 0
+            || dial::judgeModemLine(st).refusal != dial::Refusal::SessionTerminal)
+            break;
+        passedOver.push_back(master);
     }
+    for (const int refused : passedOver)
+        ::close(refused);
+    if (!error.isEmpty())
+        return;
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
     path = name;
     if (holdSlave) {
         slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

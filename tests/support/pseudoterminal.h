@@ -22,6 +22,14 @@ public:
     // so that reads at the master never see the hang-up of a slave closed by the
     // program, and so that the test can inspect and lock the terminal.
     explicit PseudoTerminal(bool holdSlave = true);
+
+    // Why the program refuses every pseudo-terminal as a modem here (a
+    // private pid namespace, a /proc that hides other users' processes, no
+    // /proc), by its own rule, and how to run the tests that dial one
+    // instead: one line. Empty where it opens one that is no session's
+    // terminal.
+    static QString refusedAsModems();
+
     ~PseudoTerminal();
     PseudoTerminal(const PseudoTerminal &) = delete;
     PseudoTerminal &operator=(const PseudoTerminal &) = delete;
@@ -60,3 +68,11 @@ private:
     QByteArray path;
     QString error;
 };
+
+// Ends a test that dials a pseudo-terminal as skipped, with the reason, where
+// the program refuses every one (PseudoTerminal::refusedAsModems).
+#define SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED()                                                                   \
+    do {                                                                                                           \
+        if (const QString refused = PseudoTerminal::refusedAsModems(); !refused.isEmpty())                         \
+            QSKIP(qPrintable(refused));                                                                            \
+    } while (false)
