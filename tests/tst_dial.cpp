@@ -347,6 +347,7 @@ void TestDial::modemAnswers_data()
 // first and as ever, whatever the modem says.
 void TestDial::modemAnswers()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     QFETCH(QStringList, script);
     QFETCH(QByteArray, userWaitsFor);
     QFETCH(QString, reason);
@@ -385,6 +386,7 @@ void TestDial::modemAnswers()
 // answer) is no answer of this dial: a modem silent since gets the rows only.
 void TestDial::earlierAnswersAreNotThisDials()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     PseudoTerminal pty;
     QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
     const QByteArray earlier("\r\nBUSY\r\n\r\nOK\r\n");
@@ -406,6 +408,7 @@ void TestDial::earlierAnswersAreNotThisDials()
 // waits in the port, and ends the dial then.
 void TestDial::earlyDialReadsOnceTheLoopRuns()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     VirtualModem modem({QStringLiteral("--dial-result"), QStringLiteral("\\r\\nNO ANSWER\\r\\n")});
     QVERIFY(modem.isValid());
     dial::StartedDial started = dial::startDial({modem.port(), QStringLiteral("5551234"), DialMode::Tone});
@@ -1107,6 +1110,7 @@ void TestDial::keeperTakenDown_data()
 
 void TestDial::keeperTakenDown()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     QFETCH(Keeper, keeper);
 
     PseudoTerminal pty;

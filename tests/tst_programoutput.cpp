@@ -663,6 +663,7 @@ void TestProgramOutput::keeperOfTheProgram_data()
 
 void TestProgramOutput::keeperOfTheProgram()
 {
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
     QFETCH(bool, alone);
 
     PseudoTerminal modem;

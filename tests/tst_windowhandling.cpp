@@ -348,6 +348,9 @@ void TestWindowHandling::keyThatClosedABoxIsOnePress()
     QFETCH(Box, box);
     QFETCH(int, key);
 
+    if (box == Box::Prompt)
+        SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
+
     Fixture f;
     QVERIFY(f.ready());
     auto *telefone = control<FlatEdit>(f.w, "telefone");

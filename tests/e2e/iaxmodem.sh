@@ -31,6 +31,7 @@ reader=$atspi_reader
 iaxline=$here/iaxline.py
 
 atspi_check_reader
+e2e_need_pty_modem
 command -v iaxmodem >/dev/null || fail "iaxmodem is not installed (Debian iaxmodem)"
 [[ -d /etc/iaxmodem ]] || fail "/etc/iaxmodem is missing (Debian iaxmodem)"
 
