@@ -76,6 +76,9 @@ public:
 private:
     static const char *focusedControl(Focus focus);
     static void giveFocus(Fixture &f, Focus focus);
+    // Brings up the box as the user does (the dial's prompt: a dial; the
+    // About box: its menu entry); what the port then has received.
+    static QByteArray openBox(Fixture &f, Box box);
 
 private Q_SLOTS:
     void cleanup() { closePopups(); }
@@ -322,6 +325,19 @@ void TestWindowHandling::heldEnterIsOnePress()
     QCOMPARE(f.pty.receive(expected.size()), expected);
 }
 
+QByteArray TestWindowHandling::openBox(Fixture &f, Box box)
+{
+    switch (box) {
+    case Box::Prompt:
+        f.w.DiscarClick();
+        return oneDial("ATDT5551234");
+    case Box::About:
+        control<QAction>(f.w, "Sobre1")->trigger();
+        break;
+    }
+    return {};
+}
+
 void TestWindowHandling::keyThatClosedABoxIsOnePress_data()
 {
     QTest::addColumn<Box>("box");
@@ -363,16 +379,7 @@ void TestWindowHandling::keyThatClosedABoxIsOnePress()
 
     PromptCloser closer(PromptCloser::How::Nothing);
     closer.onPrompt([&] { send(QApplication::activeModalWidget(), QEvent::KeyPress, false); });
-    QByteArray expected;
-    switch (box) {
-    case Box::Prompt:
-        f.w.DiscarClick();
-        expected = oneDial("ATDT5551234");
-        break;
-    case Box::About:
-        control<QAction>(f.w, "Sobre1")->trigger();
-        break;
-    }
+    const QByteArray expected = openBox(f, box);
     QCOMPARE(closer.count(), 1);
     QTRY_VERIFY(!QApplication::activeModalWidget());
 
@@ -787,16 +794,7 @@ void TestWindowHandling::modalBoxBlocksWindow()
         position = f.w.pos();
     });
 
-    QByteArray expected;
-    switch (box) {
-    case Box::Prompt:
-        f.w.DiscarClick();
-        expected = oneDial("ATDT5551234");
-        break;
-    case Box::About:
-        control<QAction>(f.w, "Sobre1")->trigger();
-        break;
-    }
+    const QByteArray expected = openBox(f, box);
 
     QCOMPARE(closer.count(), 1);
     QVERIFY(visible);
