@@ -186,7 +186,13 @@ void TestAccessibility::controls_data()
     QTest::newRow("window") << "kuvora1" << QAccessible::Client << "Kuvora" << "" << "";
     QTest::newRow("telefone") << "telefone" << QAccessible::EditableText << "Telefone:" << "5551234"
                               << "focusable focused editable";
+    // The port box takes a typed device path: Qt 6.8 says it is editable,
+    // Qt 6.4 gives a combo box no such state.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QTest::newRow("porta") << "porta" << QAccessible::ComboBox << "COM2" << "COM2" << "focusable editable";
+#else
     QTest::newRow("porta") << "porta" << QAccessible::ComboBox << "COM2" << "COM2" << "focusable";
+#endif
     QTest::newRow("Tom") << "Tom" << QAccessible::RadioButton << "Tom" << "" << "focusable checkable";
     QTest::newRow("Pulso") << "Pulso" << QAccessible::RadioButton << "Pulso" << ""
                            << "focusable checkable checked";

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPixmapCache>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -168,6 +169,12 @@ void TestStress::thousandDials()
     d.w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d.w));
 
+    // Qt 6.8 puts the prompt's information icon into its pixmap cache under a
+    // new key for every message box, about 11 KiB a prompt, until the cache's
+    // limit (10 MiB by default, some 1 100 prompts); Qt 6.4 does not. Bounded,
+    // and Qt's: with a small limit the cache is full before the warm-up ends,
+    // and what grows after it is the program's.
+    QPixmapCache::setCacheLimit(256);
     // Memory settles once every code path has run a few times.
     constexpr int WarmUp = 50;
 #ifdef KUVORA_ADDRESS_SANITIZER

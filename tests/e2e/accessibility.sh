@@ -45,9 +45,9 @@ e2e_focus "$main"
 expect_view Kuvora <<'EOF'
 filler "Kuvora"
   image
-  push button "Discar"
+  button "Discar"
   label "Telefone:"
-  push button "Fechar"
+  button "Fechar"
   radio button "Pulso" checked
   radio button "Tom"
   combo box "COM2"
@@ -78,8 +78,8 @@ expect_view "Informação" <<'EOF'
 alert "Informação"
   image
   label "Retire o telefone do gancho e clique OK para desligar o modem"
-  panel focused
-    push button "OK" focused
+  panel
+    button "OK" focused
 EOF
 
 e2e_focus "$prompt"
@@ -102,9 +102,9 @@ EOF
 expect_view Kuvora <<EOF
 filler "Kuvora"
   image
-  push button "Discar"
+  button "Discar"
   label "Telefone:"
-  push button "Fechar"
+  button "Fechar"
   radio button "Pulso" checked
   radio button "Tom"
   combo box "$vmodem_pty"

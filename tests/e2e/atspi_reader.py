@@ -77,28 +77,54 @@ def text_of(obj):
         return None
 
 
+# Roles by the names of the newest AT-SPI: at-spi2-core 2.56 (Debian 13)
+# calls the push button "button", as screen readers say it; older ones say
+# "push button" for the same role.
+RENAMED_ROLES = {pyatspi.ROLE_PUSH_BUTTON: "button"}
+
+
+def role_name(obj):
+    role = obj.getRole()
+    return RENAMED_ROLES.get(role) or Atspi.role_get_name(role)
+
+
 # role "name" = "text" states, where the text is shown when it is not the
 # name, and "hidden" marks what is not on the screen (closed lists, lines
-# scrolled out of view).
-def describe(obj):
-    line = Atspi.role_get_name(obj.getRole())
+# scrolled out of view). Within something hidden no states are shown: a
+# screen reader presents none of them until it shows, and Qt tells them
+# differently there (6.8 calls the current item of a closed combo box's list
+# "focused selected" while the focus is elsewhere; 6.4 says nothing). The
+# focus is where a screen reader puts it: on the innermost object that has it
+# (Qt 6.4 also calls a message box's button row focused, with its button).
+def describe(obj, within_hidden=False):
+    line = role_name(obj)
     if obj.name:
         line += f' "{obj.name}"'
     text = text_of(obj)
     if text and text != obj.name:
         line += f' = "{text}"'
     state = obj.getState()
-    line += "".join(f" {word}" for flag, word in STATES if state.contains(flag))
+    if not within_hidden:
+        line += "".join(f" {word}" for flag, word in STATES if state.contains(flag)
+                        and not (flag == pyatspi.STATE_FOCUSED and focused_within(obj)))
     if not state.contains(pyatspi.STATE_SHOWING):
         line += " hidden"
     return line
 
 
-def show(obj, depth=0):
-    print("  " * depth + describe(obj))
+def focused_within(obj):
+    """Whether something inside obj has the focus."""
+    return any(child is not None and (child.getState().contains(pyatspi.STATE_FOCUSED)
+                                      or focused_within(child))
+               for child in obj)
+
+
+def show(obj, depth=0, within_hidden=False):
+    print("  " * depth + describe(obj, within_hidden))
+    within_hidden = within_hidden or not obj.getState().contains(pyatspi.STATE_SHOWING)
     for child in obj:
         if child is not None:
-            show(child, depth + 1)
+            show(child, depth + 1, within_hidden)
 
 
 def press(window_name, button_name, seconds):

@@ -102,7 +102,9 @@ with_desktop_font() {
     local about
     about=$(e2e_wait_window '^Informa.*o$')
     # Its text is wrapped at a width of its own: more lines in a wider font.
-    about_area=$(xwininfo -id "$about" | sed -n 's/.*Width: *//p; s/.*Height: *//p' | paste -sd'*' | bc)
+    local about_width about_height
+    read -r about_width about_height < <(xwininfo -id "$about" | sed -n 's/.*Width: *//p; s/.*Height: *//p' | paste -sd' ')
+    about_area=$((about_width * about_height))
     e2e_wait_until 30 "the About box to stand in the middle, frame and all ($face)" frame_centred "$about"
     e2e_focus "$about"
     e2e_key Return

@@ -7,7 +7,8 @@
 # program's status (0) and leaves no process and no temporary folder behind;
 # so does a TERM sent to it while the window is up. Started without a session
 # bus (a root shell, ssh, CI), it gives the program one of its own and ends
-# it too, even where dbus-x11 would start one that outlives the program.
+# it too, even where dbus-x11 would start one that outlives the program; nor
+# does the runtime folder Qt makes where the caller has none stay behind.
 # Without a display it says so and stops before it builds anything.
 # It runs in a session of its own, so that whatever it started is found by
 # that session. The packages it wants are there already: it installs nothing.
@@ -38,7 +39,7 @@ mkdir "$run_tmp"
 leads_session() { [[ $(ps -o sid= -p "$1" | tr -d ' ') == "$1" ]]; }
 session_empty() { ! pgrep -s "$1" >/dev/null; }
 
-e2e_spawn dev-run env -u DBUS_SESSION_BUS_ADDRESS TMPDIR="$run_tmp" setsid "$dev" run
+e2e_spawn dev-run env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR TMPDIR="$run_tmp" setsid "$dev" run
 dev_pid=$e2e_pid
 e2e_wait_until 30 "./dev run to get a session of its own" leads_session "$dev_pid"
 
@@ -64,7 +65,7 @@ e2e_wait_until 60 "the processes that ./dev run started to end" session_empty "$
 
 # Ended from outside instead: a TERM to ./dev run while the window is up stops
 # it (status 143) and everything it started.
-e2e_spawn dev-run-term env -u DBUS_SESSION_BUS_ADDRESS TMPDIR="$run_tmp" setsid "$dev" run
+e2e_spawn dev-run-term env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR TMPDIR="$run_tmp" setsid "$dev" run
 dev_pid=$e2e_pid
 e2e_wait_until 30 "the second ./dev run to get a session of its own" leads_session "$dev_pid"
 e2e_wait_window '^Kuvora$' 600 >/dev/null

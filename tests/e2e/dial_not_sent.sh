@@ -64,7 +64,7 @@ main=$(e2e_wait_window '^Kuvora$')
 e2e_focus "$main"
 e2e_key Return
 
-told() { grep -q '^kuvora: .*n.o foi efetuada' "$e2e_dir/kuvora.log"; }
+told() { grep -q '^kuvora: .*não foi efetuada' "$e2e_dir/kuvora.log"; }
 e2e_wait_until 60 "standard error to say that no dial was made" told
 line=$(grep '^kuvora: ' "$e2e_dir/kuvora.log")
 [[ $line == *"$pty"*"parou de aceitar dados"* ]] || fail "standard error: $line"

@@ -41,13 +41,15 @@ press() {
 }
 
 # toplevel LOG TITLE: the protocol object of the last window given that title.
+# WAYLAND_DEBUG writes an object as xdg_toplevel@N on Debian 12, and as
+# xdg_toplevel#N with Debian 13's libwayland.
 toplevel() {
-    sed -n "s/.* -> \(xdg_toplevel@[0-9]*\)\.set_title(\"$2\")\$/\1/p" "$1" | tail -n1
+    sed -n "s/.* -> \(xdg_toplevel[@#][0-9]*\)\.set_title(\"$2\")\$/\1/p" "$1" | tail -n1
 }
 
 # parent_of LOG TOPLEVEL: the object that TOPLEVEL was made a child of, if any.
 parent_of() {
-    sed -n "s/.* -> $2\.set_parent(\(xdg_toplevel@[0-9]*\))\$/\1/p" "$1" | tail -n1
+    sed -n "s/.* -> $2\.set_parent(\(xdg_toplevel[@#][0-9]*\))\$/\1/p" "$1" | tail -n1
 }
 
 has_toplevel() { # log title

@@ -35,6 +35,7 @@ out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $ou
 out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
 
 grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo has no release $version"
+grep -q '<url type="homepage">https://[^<]' "$metainfo" || fail "metainfo names no homepage"
 
 # What the entry and the metainfo name must be there.
 key() { sed -n "s/^$1=//p" "$desktop"; }
