@@ -11,11 +11,6 @@ namespace principal {
 
 namespace {
 
-// Longer than any desktop's delay before a held key starts repeating: a
-// press after a longer silence is fresh, should the key's release have gone
-// to another program.
-constexpr quint64 LongestRepeatGap = 5000; // milliseconds of event time
-
 // Far more than Qt reads ahead of what it hands on.
 constexpr size_t RememberedPresses = 256;
 
@@ -97,13 +92,14 @@ bool HeldKey::nativeEventFilter(const QByteArray &eventType, void *message, qint
 void HeldKey::readNativePress(quint32 code, quint64 time)
 {
     NativeKey &key = nativeKeys[code % nativeKeys.size()];
-    // A press with the time of the release before it is a repeat; so is a
-    // press with no release since the last one, soon after it.
-    const bool repeat = key.releasedAt
-        ? *key.releasedAt == time
-        : key.lastPress != 0 && time >= key.lastPress && time - key.lastPress <= LongestRepeatGap;
+    // The server repeats a held key to Qt as a release and a press of the
+    // same time (Qt asks for no detectable auto-repeat). A press with no
+    // release read since the last one is no repeat: that release went to
+    // another program's window as the focus moved on (the box the first
+    // press closed was gone), and taking the user's next press for a repeat
+    // would swallow it.
+    const bool repeat = key.releasedAt && *key.releasedAt == time;
     key.releasedAt.reset();
-    key.lastPress = time;
     nativePresses.push_back({code, time, repeat});
     if (nativePresses.size() > RememberedPresses)
         nativePresses.pop_front();

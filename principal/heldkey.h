@@ -16,7 +16,7 @@ namespace principal {
 // One press of a key, from the key-down that something was done for to the
 // key's real release. While the key stays down the window system repeats it:
 // on X as further presses, each with a release of the same time just before
-// it (or none, where a client asks for that), and Qt flags them as
+// it (Qt asks the server for no detectable auto-repeat), and Qt flags them as
 // auto-repeat only when it can tell. Every event of that press, repeats and
 // releases alike, belongs to it until the key has really come up, wherever
 // the focus has gone meanwhile.
@@ -56,7 +56,6 @@ private:
     // What the X server sent for one key code last.
     struct NativeKey
     {
-        quint64 lastPress = 0;
         std::optional<quint64> releasedAt;
     };
     std::array<NativeKey, 256> nativeKeys{};

@@ -76,7 +76,9 @@ void TestHeldKey::repeatsBelongToThePress_data()
     QTest::newRow("repeats as release and press pairs, then the real release and a press")
         << true << "p@1000 r@1660 p@1660 r@1700 p@1700 r@2500 p@4000" << "111110";
     QTest::newRow("pairs that Qt recognised") << true << "p@1000 R@1660 P@1660 r@2000 p@3000" << "1110";
-    QTest::newRow("repeats as presses alone") << true << "p@1000 p@1660 p@1700 r@1800 p@2600" << "1110";
+    // The release of the press that closed a box went to another program's
+    // window: the next press is the user's, not a repeat.
+    QTest::newRow("a release never read, then a press") << true << "p@1000 p@1600" << "0";
     QTest::newRow("a quick second press is fresh") << true << "p@1000 r@1080 p@1200" << "10";
     QTest::newRow("the release went to a blocked window")
         << true << "p@1000 r@1020! p@1600" << "0";
