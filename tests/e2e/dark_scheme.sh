@@ -72,10 +72,15 @@ settled() { # WINDOW AREA...
         awk -v x0="${box[0]}" -v y0="${box[1]}" -v x1="${box[2]}" -v y1="${box[3]}" \
             '$1 >= x0 && $1 < x1 && $2 >= y0 && $2 < y1' "$e2e_dir/shot" >>"$e2e_dir/areas.now"
     done
+    # The same for 0.3 s: a list fading in (Qt draws the steps of the fade
+    # itself where there is no compositor) can show one step in two quick
+    # shots.
     if [[ -f $e2e_dir/areas ]] && cmp -s "$e2e_dir/areas" "$e2e_dir/areas.now"; then
-        return 0
+        (($(date +%s%3N) - areas_since >= 300))
+        return
     fi
     mv "$e2e_dir/areas.now" "$e2e_dir/areas"
+    areas_since=$(date +%s%3N)
     return 1
 }
 
