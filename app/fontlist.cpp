@@ -1,4 +1,16 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+//
+// For the next Qt: this swaps fontconfig's current configuration before Qt
+// reads it, and relies on Qt's fontconfig font database (on X, on Wayland
+// and offscreen alike) taking the configuration that is current: it calls
+// FcInit(), which leaves a current configuration as it is, then lists the
+// faces with FcFontList() on it, and never loads one of its own; it ends
+// with the current configuration (FcConfigDestroy(FcConfigGetCurrent())),
+// whose reference FcConfigSetCurrent() took. So do Qt 6.4 and 6.8. Qt
+// before 5.8 called FcInitReinitialize() there instead, which reads the
+// configuration afresh and would bring every face back. A Qt that does so
+// again leaves the window as it is, only slower to start: tst_fontlist
+// trips (the families Qt lists after the cut), and bench/run shows the time.
 #include "app/fontlist.h"
 
 #include <QSet>

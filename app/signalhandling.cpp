@@ -1,4 +1,18 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+//
+// For the next Qt: the Wayland compositor going away is seen only by Qt's
+// Wayland client, which says so with qWarning() in the default category,
+// "The Wayland connection broke. Did the Wayland compositor die?" (or "The
+// Wayland connection experienced a fatal error: ..."), and then leaves with
+// _exit(), past every exit hook. The message handler below ends the held
+// dial on a message that begins "The Wayland connection". Qt 6.4 and 6.8
+// say the same words in the same way; since Qt 6.6, with
+// QT_WAYLAND_RECONNECT set, Qt connects again instead of leaving (the dial
+// is ended all the same). A Qt that changes the words, their category, or
+// says nothing before it leaves trips e2e_ended_dial_wayland and
+// e2e_ended_dial_wayland-quiet (the latter with every warning switched off
+// by the logging rules): the keeper then gives the port back, but the modem
+// has had the dial command only, without the cancel text and the hang-up.
 #include "app/signalhandling.h"
 
 #include "dial/activedial.h"

@@ -1,4 +1,21 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
+//
+// For the next Qt: what this relies on in Qt's X platform (xcb), as Qt 6.4
+// and 6.8 both do it.
+// - Every event read from the X server goes to the native event filters, as
+//   "xcb_generic_event_t", in the order read and before Qt handles it: also
+//   the key events that Qt then drops (a release for a window that a modal
+//   box blocks).
+// - Qt asks the server for no detectable auto-repeat: a held key comes as a
+//   release and a press of the same time. Qt flags the press as a repeat
+//   only where that press was already in its queue when it handled the
+//   release (Qt looks ahead for it); otherwise the flag is not set.
+// - A key event's nativeScanCode() is the X key code (the event's detail)
+//   and its timestamp() the X server's time of the event.
+// A Qt that changes one of these trips e2e_held_enter and e2e_held_keys_*
+// (the real program under Xvfb, keys held down so that the server repeats
+// them). tst_heldkey does not: it hands this class made-up events. On
+// Wayland none of it applies, and only Qt's flag marks a repeat.
 #include "principal/heldkey.h"
 
 #include <QKeyEvent>
