@@ -91,7 +91,6 @@ private slots:
     void dialCommandNotSent();
     void stalledPortEndsTheWrites();
     void otherEndGoneDuringPrompt();
-    void manyDialsLeaveNoDescriptor();
     void endedFromOutside_data();
     void endedFromOutside();
     void secondReleaseWaitsForTheFirst();
@@ -132,7 +131,9 @@ void TestDial::successfulDial_data()
 
 // The other end gets the dial command while the prompt is up, the cancel text
 // and hang-up after it, and not one byte more; post-processing, on for the
-// terminal before and after, would have turned "\r\n" into "\r\r\n".
+// terminal before and after, would have turned "\r\n" into "\r\r\n". The
+// dial leaves no descriptor open, the first of the process included (a
+// thousand more, through the window: tst_stress's thousandDials).
 void TestDial::successfulDial()
 {
     QFETCH(QString, number);
@@ -156,9 +157,11 @@ void TestDial::successfulDial()
         atPrompt = pty.receive(command.size());
         statusAtPrompt = view.status;
     };
+    const int descriptors = openDescriptorCount();
 
     dial::runDial({pty.slavePath(), number, mode}, view);
     const QByteArray afterPrompt = pty.receive(CancelAndHangUp.size());
+    QCOMPARE(openDescriptorCount(), descriptors);
 
     QCOMPARE(atPrompt, command);
     QCOMPARE(afterPrompt, CancelAndHangUp);
@@ -814,28 +817,6 @@ void TestDial::otherEndGoneDuringPrompt()
     QCOMPARE(view.status, QStringList({dial::TextDialling, QStringLiteral("ATDT5551234"), dial::TextWaiting,
                                        dial::TextReleased}));
     QCOMPARE(openDescriptorCount(), descriptors - 1); // the master, closed by the test
-}
-
-void TestDial::manyDialsLeaveNoDescriptor()
-{
-    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
-    PseudoTerminal pty;
-    QVERIFY2(pty.isValid(), qPrintable(pty.errorString()));
-    RecordingView view;
-    QByteArray arrived;
-    view.onPrompt = [&] { arrived += pty.readAvailable(); };
-    const int descriptors = openDescriptorCount();
-
-    constexpr int Dials = 200;
-    for (int i = 0; i < Dials; ++i)
-        dial::runDial({pty.slavePath(), QStringLiteral("1"), DialMode::Tone}, view);
-
-    QCOMPARE(openDescriptorCount(), descriptors);
-    QCOMPARE(view.prompts.size(), Dials);
-    QCOMPARE(view.status.last(), dial::TextReleased);
-    const QByteArray eachDial = oneDial("ATDT1");
-    arrived += pty.receive(Dials * eachDial.size() - arrived.size());
-    QCOMPARE(arrived, eachDial.repeated(Dials));
 }
 
 // What the program does when something ends it during a dial (a signal, the

@@ -170,10 +170,10 @@ void TestStress::thousandDials()
     QVERIFY(QTest::qWaitForWindowExposed(&d.w));
 
     // Qt 6.8 puts the prompt's information icon into its pixmap cache under a
-    // new key for every message box, about 11 KiB a prompt, until the cache's
-    // limit (10 MiB by default, some 1 100 prompts); Qt 6.4 does not. Bounded,
-    // and Qt's: with a small limit the cache is full before the warm-up ends,
-    // and what grows after it is the program's.
+    // new key for every message box, until the cache's limit (the figures:
+    // docs/performance.md); Qt 6.4 does not. Bounded, and Qt's: with a small
+    // limit the cache is full before the warm-up ends, and what grows after
+    // it is the program's.
     QPixmapCache::setCacheLimit(256);
     // Memory settles once every code path has run a few times.
     constexpr int WarmUp = 50;
@@ -187,10 +187,13 @@ void TestStress::thousandDials()
     QStringList descriptors;
     qint64 warmResident = -1;
     for (int i = 0; i < Dials; ++i) {
-        if (i == WarmUp) {
+        // After the first dial: its prompt opens what Qt keeps open. (That a
+        // dial alone leaves no descriptor, the first one too, is
+        // tst_dial's successfulDial.)
+        if (i == 1)
             descriptors = openDescriptors();
+        if (i == WarmUp)
             warmResident = residentBytes();
-        }
         // Numbers of changing length, tone and pulse by turns.
         const QString number = QString::number(i) + QString(i % 7, u'-') + QStringLiteral("5551234");
         QString why;
