@@ -35,12 +35,19 @@ void TestCentring::cornerOfTheWindow_data()
         << screen << QSize(277, 151) << QMargins() << true << QPoint(373, 308);
     QTest::newRow("a second screen to the right")
         << QRect(1024, 0, 1280, 1024) << box << QMargins(1, 20, 1, 1) << true << QPoint(1024 + 451 + 1, 444 + 20);
+    QTest::newRow("a second screen below")
+        << QRect(0, 768, 1280, 1024) << box << QMargins(1, 20, 1, 1) << true << QPoint(451 + 1, 768 + 444 + 20);
     QTest::newRow("kwin's frame still 1x1: none taken")
         << screen << box << QMargins(412, 358, -866, -441) << false << QPoint(324, 327);
     QTest::newRow("a negative margin alone") << screen << box << QMargins(0, 24, 0, -1) << false << QPoint(324, 327);
     QTest::newRow("a title bar an eighth of the screen high")
         << screen << box << QMargins(0, 96, 0, 0) << true << QPoint(324, 375);
     QTest::newRow("a title bar higher than that") << screen << box << QMargins(0, 97, 0, 0) << false
+                                                  << QPoint(324, 327);
+    // Sides are measured against the screen's width, not its height.
+    QTest::newRow("a side frame an eighth of the screen wide")
+        << screen << box << QMargins(128, 20, 1, 1) << true << QPoint(260 + 128, 336);
+    QTest::newRow("a side frame wider than that") << screen << box << QMargins(1, 20, 129, 1) << false
                                                   << QPoint(324, 327);
 }
 

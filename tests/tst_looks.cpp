@@ -1,6 +1,9 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 // The colours of the window and of each control in each state, from grabs of
 // the real window on the offscreen platform at one device pixel per pixel.
+// Every expected colour is from the looks' table (each control's colours by
+// state) at a point inside the control; no place or size of a control is
+// checked here (that is tst_tkuvora1's geometry, against the layout's table).
 #include "principal/tkuvora1.h"
 #include "support/control.h"
 #include "support/hex.h"

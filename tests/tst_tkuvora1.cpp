@@ -82,6 +82,14 @@ void TestTkuvora1::startState()
         QVERIFY2(control<QWidget>(w, name)->toolTip().isEmpty(), name);
 }
 
+// Each control's place and size as measured on the window once it is built,
+// against the layout's table of places and sizes (96 dpi) that tkuvora1.ui
+// was drawn from. The .ui holds the same rectangles, so what this catches is
+// code that moves or resizes a control after the form is built (a size
+// fitted to a text, a picture, a face), not an edit of the .ui, which is a
+// change of the table. The number field's height is its own rule, a line of
+// the face chosen plus 6 pixels: 19 here, with DejaVu Sans (tst_windowfont
+// checks the rule with two faces).
 void TestTkuvora1::geometry_data()
 {
     QTest::addColumn<QString>("name");
@@ -105,6 +113,8 @@ void TestTkuvora1::geometry()
     QCOMPARE(control<QWidget>(w, name.toLatin1().constData())->geometry(), rect);
 }
 
+// What overlaps what, against the layout's order from bottom to top, and
+// where two controls share a row, which one the pointer finds there.
 void TestTkuvora1::overlap()
 {
     Tkuvora1 w;
