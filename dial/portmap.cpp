@@ -11,7 +11,6 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
