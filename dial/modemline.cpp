@@ -8,13 +8,14 @@
 #include <QByteArrayList>
 #include <QByteArrayView>
 
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include <memory>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -81,28 +82,35 @@ bool terminalOnOtherInstance(int procFd, const QByteArray &pid, dev_t rdev, dev_
 
 enum class Session { None, Found, CannotTell };
 
-// The controlling terminal (tty_nr) of the process pid, from its stat in the
-// /proc open as procFd. Read with one call into a buffer of its own and only
-// as far as that field: the walk reads every process's.
-bool controllingTerminal(int procFd, const char *pid, unsigned long long &ttyNr)
+// The controlling terminal (tty_nr) of the process named pid, from its stat
+// in the /proc open as procFd: one open, one read into a buffer on the stack,
+// parsed only as far as that field. The walk below does this for every
+// process of the machine, before a dial's first byte.
+bool controllingTerminal(int procFd, const char *pid, std::size_t pidLength, unsigned long long &ttyNr)
 {
-    char path[NAME_MAX + 8];
-    if (std::snprintf(path, sizeof path, "%s/stat", pid) >= int(sizeof path))
+    static constexpr char StatName[] = "/stat";
+    char path[32];
+    if (pidLength + sizeof StatName > sizeof path)
         return false;
-    const FileDescriptor file(::openat(procFd, path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (!file)
+    std::memcpy(path, pid, pidLength);
+    std::memcpy(path + pidLength, StatName, sizeof StatName);
+    const int file = ::openat(procFd, path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0)
         return false;
-    std::array<char, 1024> stat{};
+    // pid (comm) state ppid pgrp session tty_nr ...: the command name is at
+    // most 64 bytes (a kernel thread's full name), the fields before tty_nr
+    // a few numbers, so that 512 bytes always hold tty_nr.
+    char stat[512];
     ssize_t size = 0;
     do {
-        size = ::read(file.get(), stat.data(), stat.size() - 1);
+        size = ::read(file, stat, sizeof stat - 1);
     } while (size < 0 && errno == EINTR);
+    ::close(file);
     if (size <= 0)
         return false;
-    stat[std::size_t(size)] = '\0';
-    // After the command name in parentheses, which may hold anything:
-    // state ppid pgrp session tty_nr ...
-    const char *field = std::strrchr(stat.data(), ')');
+    stat[size] = '\0';
+    // After the command name in parentheses, which may hold anything.
+    const char *field = std::strrchr(stat, ')');
     if (!field)
         return false;
     for (int skipped = 0; skipped < 5; ++skipped) {
@@ -111,14 +119,74 @@ bool controllingTerminal(int procFd, const char *pid, unsigned long long &ttyNr)
             return false;
         ++field;
     }
-    char *end = nullptr;
-    errno = 0;
-    ttyNr = std::strtoull(field, &end, 10);
-    return end != field && (*end == ' ' || *end == '\0') && errno == 0;
+    unsigned long long value = 0;
+    const char *digit = field;
+    for (; *digit >= '0' && *digit <= '9'; ++digit) {
+        if (value > (ULLONG_MAX - 9) / 10)
+            return false;
+        value = value * 10 + unsigned(*digit - '0');
+    }
+    if (digit == field || (*digit != ' ' && *digit != '\0' && *digit != '\n'))
+        return false;
+    ttyNr = value;
+    return true;
+}
+
+// Whether name is a process's folder in /proc: a decimal number without a
+// leading zero, the process's pid. Everything else there (self, thread-self,
+// the kernel's own files and folders) is none.
+bool processNumber(const char *name, pid_t &pid, std::size_t &length)
+{
+    if (name[0] < '1' || name[0] > '9')
+        return false;
+    long long number = 0;
+    std::size_t i = 0;
+    for (; name[i] >= '0' && name[i] <= '9'; ++i) {
+        number = number * 10 + (name[i] - '0');
+        if (number > INT_MAX)
+            return false;
+    }
+    pid = pid_t(number);
+    length = i;
+    return name[i] == '\0';
+}
+
+// Whether /proc numbers processes as this process does: it shows this
+// process under its own number (selfName, its "self"), and its pid namespace
+// is this process's (NSpid lists one number). getsid() then answers for the
+// numbers it lists.
+bool numbersAsThisProcess(const QByteArray &proc, const char *selfName)
+{
+    char own[32];
+    if (std::snprintf(own, sizeof own, "%d", int(::getpid())) >= int(sizeof own) || std::strcmp(own, selfName) != 0)
+        return false;
+    for (const QByteArray &line : readSmallFile(proc + "/self/status").split('\n')) {
+        if (line.startsWith("NSpid:"))
+            return line.mid(6).simplified().split(' ').size() == 1;
+    }
+    return false;
 }
 
 // Whether the terminal st is some session's controlling terminal, as far as
 // this process's /proc can tell.
+//
+// A process has a controlling terminal only as a member of the session whose
+// leader took it, and only while the leader has it: the kernel takes it from
+// the whole session when the leader gives it up, ends or is hung up on, and
+// a process that leaves the session (setsid) leaves it too. So where
+// getsid() answers for /proc's numbers, only the leaders of sessions (a
+// session's id is its leader's pid) are read; the other processes are
+// skipped at the cost of one system call. A session with no number here
+// (0) is the kernel's own (its threads, the helpers it starts), which has
+// no terminal, where this is the first pid namespace; in another it may be
+// a session outside it, whose members inside are then read.
+//
+// It lists /proc with getdents64 into one large buffer (a few calls for
+// thousands of processes), skips what is no process's folder by its name and
+// type alone, opens each stat relative to the open /proc, parses it on the
+// stack, and stops at the first process that has the line as its terminal.
+// Threads are not listed in /proc itself, only their thread group, which
+// shares one controlling terminal.
 Session sessionOf(const struct stat &st, const QByteArray &proc, const QList<QByteArrayList> &mounted)
 {
     if (procHidesProcesses(mounted, proc))
@@ -128,30 +196,51 @@ Session sessionOf(const struct stat &st, const QByteArray &proc, const QList<QBy
     const ssize_t selfSize = ::readlink((proc + "/self").constData(), self, sizeof self - 1);
     if (selfSize <= 0)
         return Session::CannotTell;
-    const QByteArrayView selfName(self, selfSize);
+    self[selfSize] = '\0';
     // Pseudo-terminals of another devpts instance repeat this one's numbers.
     const bool instanced = isDevptsInstance(mounted, st.st_dev);
+    const bool leadersOnly = numbersAsThisProcess(proc, self);
+    struct stat ns{};
+    const bool firstNamespace = leadersOnly && ::stat((proc + "/self/ns/pid").constData(), &ns) == 0
+        && ns.st_ino == InitialPidNamespace;
 
-    Directory dir(proc.constData());
+    const FileDescriptor dir(::open(proc.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir)
         return Session::CannotTell;
-    Session found = Session::CannotTell;
+    // One allocation for the whole walk; 64 KiB hold some 2 500 entries.
+    constexpr std::size_t ListSize = 64 << 10;
+    const std::unique_ptr<char[]> list(new char[ListSize]);
     bool sawSelf = false;
-    while (const char *entry = dir.next()) {
-        const QByteArrayView name(entry);
-        if (name.isEmpty() || name.front() < '1' || name.front() > '9')
+    for (;;) {
+        const ssize_t size = ::getdents64(dir.get(), list.get(), ListSize);
+        if (size < 0 && errno == EINTR)
             continue;
-        sawSelf = sawSelf || name == selfName;
-        unsigned long long ttyNr = 0;
-        if (!controllingTerminal(dir.fd(), entry, ttyNr) || !sameTty(ttyNr, st.st_rdev))
-            continue;
-        if (instanced && terminalOnOtherInstance(dir.fd(), name.toByteArray(), st.st_rdev, st.st_dev))
-            continue;
-        found = Session::Found;
-        break;
+        if (size < 0)
+            return Session::CannotTell;
+        if (size == 0)
+            break;
+        for (ssize_t at = 0; at < size;) {
+            const auto *entry = reinterpret_cast<const dirent64 *>(list.get() + at);
+            at += entry->d_reclen;
+            pid_t pid = 0;
+            std::size_t length = 0;
+            if ((entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) || !processNumber(entry->d_name, pid, length))
+                continue;
+            sawSelf = sawSelf || std::strcmp(entry->d_name, self) == 0;
+            if (leadersOnly) {
+                const pid_t session = ::getsid(pid);
+                if ((session > 0 && session != pid) || (session == 0 && firstNamespace))
+                    continue;
+            }
+            unsigned long long ttyNr = 0;
+            if (!controllingTerminal(dir.get(), entry->d_name, length, ttyNr) || !sameTty(ttyNr, st.st_rdev))
+                continue;
+            if (instanced && terminalOnOtherInstance(dir.get(), QByteArray(entry->d_name, qsizetype(length)),
+                                                     st.st_rdev, st.st_dev))
+                continue;
+            return Session::Found;
+        }
     }
-    if (found == Session::Found)
-        return found;
     return sawSelf ? Session::None : Session::CannotTell;
 }
 

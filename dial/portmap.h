@@ -40,21 +40,37 @@ public:
     // ~/.config), then each of $XDG_CONFIG_DIRS (or /etc/xdg).
     static QStringList configFolders();
 
-    // Reads kuvora/portas.conf below each folder, in order.
-    static PortMap read(const QStringList &folders, const Warn &warn);
+    // Reads kuvora/portas.conf below each folder, in order. With only, the
+    // map keeps that number's entry alone; every file is still read whole
+    // and warned about as for the whole map.
+    static PortMap read(const QStringList &folders, const Warn &warn, std::optional<uint> only = std::nullopt);
 
-    // Adds the entries of one file's content; file names it in the warnings.
-    void readText(QByteArrayView content, const QString &file, const Warn &warn);
+    // Adds the entries of one file's content (with only: that number's
+    // entry, if the file gives it); file names it in the warnings.
+    void readText(QByteArrayView content, const QString &file, const Warn &warn,
+                  std::optional<uint> only = std::nullopt);
 
-    // This process's map: read from configFolders() the first time it is
-    // asked for, its warnings on standard error, and kept from then on.
+    // This process's whole map, for listing it: read from configFolders()
+    // the first time it is asked for, its warnings on standard error, and
+    // kept from then on.
     static const PortMap &forThisProcess();
+
+    // The device this process's map gives COM number, as a dial asks: the
+    // files are read from configFolders() the first time any number is
+    // asked for, their warnings said on standard error then, and their text
+    // kept; every number is looked up in that text, without building the
+    // whole map.
+    static std::optional<QByteArray> deviceForThisProcess(uint number);
 
     std::optional<QByteArray> device(uint number) const;
     QList<Entry> entries() const; // by number
 
 private:
-    void readFile(const QString &file, const Warn &warn);
+    // The content of the file, read as a map is; nothing where there is no
+    // map to read (none there, or one that is said to be skipped).
+    static std::optional<QByteArray> readFile(const QString &file, const Warn &warn);
+    // kuvora/portas.conf below each folder, each folder once.
+    static QStringList files(const QStringList &folders);
 
     std::map<uint, Entry> byNumber;
 };

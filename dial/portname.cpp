@@ -48,9 +48,10 @@ QByteArray devicePathForPort(const QString &portName)
         return QFile::encodeName(portName);
     // The map is read only once a COM name is asked for: a typed path, and
     // the start-up, never wait for it.
-    if (!comPortNumber(portName))
+    const auto number = comPortNumber(portName);
+    if (!number)
         return {};
-    return devicePathForPort(portName, PortMap::forThisProcess());
+    return PortMap::deviceForThisProcess(*number).value_or(legacyComDevice(*number));
 }
 
 } // namespace dial

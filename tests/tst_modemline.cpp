@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
@@ -115,11 +116,11 @@ private:
 
 // A /proc of the test's own: "self" names this process's folder, with the
 // files the judgement reads, and perhaps a second process whose session has
-// the line judged as its terminal.
+// the line judged as its terminal; and others processes without one.
 class FakeProc final
 {
 public:
-    FakeProc(Proc shown, unsigned devMajor, unsigned devMinor)
+    FakeProc(Proc shown, unsigned devMajor, unsigned devMinor, int others = 0)
     {
         if (shown == Proc::Absent)
             return;
@@ -130,6 +131,12 @@ public:
         write(self + QStringLiteral("/status"), shown == Proc::PrivatePidNamespace ? "NSpid:\t31337\t4242\n"
                                                                                    : "NSpid:\t4242\n");
         write(self + QStringLiteral("/mountinfo"), "");
+        for (int pid = 10000; pid < 10000 + others; ++pid) {
+            const QString folder = dir.filePath(QString::number(pid));
+            QDir().mkpath(folder);
+            write(folder + QStringLiteral("/stat"), QByteArray::number(pid) + " (sleep) S 1 " + QByteArray::number(pid)
+                                                         + ' ' + QByteArray::number(pid) + " 0 -1 4194560\n");
+        }
         if (shown == Proc::SessionOnLine) {
             // tty_nr in the kernel's encoding: minor's low byte, major, minor's high bits.
             const unsigned long long ttyNr = (devMinor & 0xff) | (devMajor << 8) | ((devMinor & ~0xffULL) << 12);
@@ -214,6 +221,7 @@ private slots:
     void judgement();
     void pseudoTerminals();
     void otherDevptsInstance();
+    void sessionAmongManyProcesses();
     void withoutSysfs();
     void generatedJudgements();
     void privateDevNodes_data();
@@ -390,6 +398,46 @@ void TestModemLine::otherDevptsInstance()
     if (WEXITSTATUS(status) == NoInstance)
         QSKIP("no devpts instance of its own could be mounted here");
     QCOMPARE(WEXITSTATUS(status), int(Accepted));
+}
+
+// A getty's line among more processes than one listing of /proc holds (as
+// a busy machine has them): refused wherever its process is listed; free
+// where no session has it.
+void TestModemLine::sessionAmongManyProcesses()
+{
+    FakeSysfs sysfs;
+    QVERIFY(sysfs.isValid());
+    sysfs.add(4, 64, Sysfs::SerialLine);
+    FakeProc procfs(Proc::Plain, 4, 64, 3000);
+    QVERIFY(procfs.isValid());
+    // The getty is the process listed last, past what one listing holds.
+    QByteArray last;
+    {
+        DIR *dir = ::opendir(procfs.root().constData());
+        QVERIFY(dir);
+        while (const dirent *entry = ::readdir(dir)) {
+            if (entry->d_name[0] >= '1' && entry->d_name[0] <= '9')
+                last = entry->d_name;
+        }
+        ::closedir(dir);
+    }
+    QVERIFY(!last.isEmpty());
+    const auto getty = [&](unsigned long long ttyNr) {
+        QFile stat(QFile::decodeName(procfs.root() + '/' + last + "/stat"));
+        return stat.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            && stat.write(last + " (agetty) S 1 " + last + ' ' + last + ' ' + QByteArray::number(ttyNr) + " -1 4194560\n") > 0;
+    };
+    const struct stat st = nodeStat(Kind::Character, 4, 64);
+    QVERIFY(getty((4 << 8) | 64));
+    dial::OpenFailure why = dial::judgeModemLine(st, sysfs.root(), procfs.root());
+    QCOMPARE(why.kind, OpenError::NotAModemLine);
+    QCOMPARE(why.refusal, Refusal::SessionTerminal);
+
+    // The getty on no terminal: no session has the line.
+    QVERIFY(getty(0));
+    why = dial::judgeModemLine(st, sysfs.root(), procfs.root());
+    QCOMPARE(why.kind, OpenError::None);
+    QCOMPARE(why.refusal, Refusal::None);
 }
 
 // A chroot or container without /sys: no device can be vouched for.

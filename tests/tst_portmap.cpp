@@ -311,21 +311,31 @@ void TestPortMap::unreachableFile()
 
 // A map of a hundred thousand entries is read, and listed by --portas's
 // lookups, in about the time of its size: the test would run for hours if
-// either went over every entry for each.
+// either went over every entry for each. Read for one name, as a dial reads
+// it, the last entry is found, and a name given again after all the others
+// is still told apart by its number.
 void TestPortMap::manyEntries()
 {
     constexpr uint Count = 100000;
     QByteArray content = "[portas]\n";
     for (uint n = 1; n <= Count; ++n)
         content += "COM" + QByteArray::number(n) + "=/dev/modem" + QByteArray::number(n) + '\n';
+    content += " com54321 = /dev/again\n";
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(writeMap(dir.path(), content));
-    const dial::PortMap map = dial::PortMap::read({dir.path()}, [](const QString &line) { QFAIL(qPrintable(line)); });
-    const QList<dial::PortMap::Entry> entries = map.entries();
-    QCOMPARE(entries.size(), qsizetype(Count));
-    QCOMPARE(entries.back().device, QByteArray("/dev/modem100000"));
-    QCOMPARE(dial::devicePathForPort(QStringLiteral("COM54321"), map), QByteArray("/dev/modem54321"));
+    const QString repeated = QStringLiteral("kuvora: %1/kuvora/portas.conf: \"com54321=/dev/again\": COM54321 já foi dada "
+                                            "como \"COM54321\"; entrada ignorada").arg(dir.path());
+    for (const std::optional<uint> only : {std::optional<uint>(), std::optional<uint>(Count), std::optional<uint>(54321)}) {
+        QStringList told;
+        const dial::PortMap map = dial::PortMap::read({dir.path()}, [&](const QString &line) { told.append(line); }, only);
+        QCOMPARE(told, QStringList{repeated});
+        const QList<dial::PortMap::Entry> entries = map.entries();
+        QCOMPARE(entries.size(), only ? 1 : qsizetype(Count));
+        QCOMPARE(map.device(Count), only && *only != Count ? std::nullopt : std::optional(QByteArray("/dev/modem100000")));
+        QCOMPARE(dial::devicePathForPort(QStringLiteral("COM54321"), map),
+                 only && *only != 54321 ? QByteArray("/dev/ttyS54320") : QByteArray("/dev/modem54321"));
+    }
 }
 
 void TestPortMap::comNamesThroughTheMap_data()

@@ -548,7 +548,10 @@ void TestProgramOutput::portListingEndedBySignal()
         // process (a pid of 0 would be this test's whole process group).
         if (kuvora.state() == QProcess::Running)
             kuvora.terminate();
-        QVERIFY2(kuvora.waitForFinished(ProcessTimeoutMs), "kuvora did not end");
+        // It may have ended in the wait above, its listing done: waiting
+        // for a process that has ended says false.
+        QVERIFY2(kuvora.state() == QProcess::NotRunning || kuvora.waitForFinished(ProcessTimeoutMs),
+                 "kuvora did not end");
         if (kuvora.exitStatus() == QProcess::CrashExit)
             ++terminated;
         QVERIFY2(portGivenBack(modem.slaveFd(), before), qPrintable(QStringLiteral("run %1").arg(run)));

@@ -31,5 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     // No more entries than lines that could hold one.
     FUZZ_REQUIRE(entries.size() <= content.count('=') );
+
+    // Read for one number, as a dial reads it: the same warnings, and that
+    // number's entry alone; for a number the map has, and for one it has not.
+    const uint absent = entries.isEmpty() ? 1 : entries.back().number + 1;
+    for (const uint number : {entries.isEmpty() ? absent : entries.front().number, absent}) {
+        QStringList toldForOne;
+        dial::PortMap one;
+        one.readText(content, file, [&](const QString &line) { toldForOne.append(line); }, number);
+        FUZZ_REQUIRE(toldForOne == told);
+        FUZZ_REQUIRE(one.device(number) == map.device(number));
+        FUZZ_REQUIRE(one.entries().size() == (map.device(number) ? 1 : 0));
+    }
     return 0;
 }
