@@ -22,7 +22,7 @@ namespace dial {
 // program's held port (dial/heldport.h), and every use of it goes through
 // that: whatever ends the program gives it back, and the keeper, when one is
 // set, holds it as well. The program holds one port at a time: an open while
-// another port is open fails (OpenError::Other, EBUSY).
+// it holds another fails (OpenError::Other, EBUSY).
 class SerialPort final
 {
 public:
