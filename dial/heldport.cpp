@@ -38,6 +38,7 @@ namespace {
 // Guards everything below: the port's uses, its giving back, and the record
 // of what was done to it.
 std::mutex portMutex;
+// The one port the program holds, where every end of the program finds it.
 HeldPort::State current;
 
 QByteArray keeperPath;
