@@ -80,7 +80,7 @@ StartedDial::StartedDial(const DialRequest &request, std::chrono::milliseconds t
     const QString blank = QStringLiteral(" ");
     if (request.portName == blank || request.number == blank)
         return;
-    port = std::make_unique<SerialPort>(timeBudget, true);
+    port = std::make_unique<SerialPort>(timeBudget);
     // Sent means out of the port, not only taken into its queue: a modem
     // holding XOFF gets nothing, whatever the write said.
     if (!port->open(request.portName))

@@ -3,6 +3,7 @@
 
 #include "dial/dialcommand.h"
 #include "dial/dialrequest.h"
+#include "dial/heldport.h"
 #include "dial/openfailure.h"
 
 #include <QByteArray>
@@ -55,16 +56,12 @@ public:
     virtual void dialNotSent(const QByteArray &device, int err) = 0;
 };
 
-// The time that the writes of one dial and the drain at its close may take
-// together on a port that stops taking data.
-inline constexpr std::chrono::milliseconds DialTimeBudget{2000};
-
 class SerialPort;
 
 // A dial whose first part has reached the modem: the port opened and the dial
 // command written, or the open failed. Nothing of it is shown yet, so that it
 // can run before the window exists; finishDial() shows it and ends it. From
-// its open to its close the port is held as activedial.h says, so that
+// its open to its close the port is held as heldport.h says, so that
 // whatever ends the program gives it back.
 class StartedDial
 {

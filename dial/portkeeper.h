@@ -1,8 +1,8 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What the program and its port keeper (kuvora-portkeeper) say to each
-// other. The keeper gets the dial's port as descriptor KeeperPortFd and a
+// What the program (dial/keeperprocess.cpp) and its port keeper
+// (kuvora-portkeeper, dial/portkeeper.cpp) say to each other. The keeper gets the dial's port as descriptor KeeperPortFd and a
 // stream socket to the program as KeeperLineFd. It answers KeeperHello as
 // it starts, so that the program knows it has a keeper. The program sends, as it
 // does each: KeeperExclusive before it claims the port exclusively,

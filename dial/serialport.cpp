@@ -1,8 +1,8 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "dial/serialport.h"
 
-#include "dial/activedial.h"
 #include "dial/modemline.h"
+#include "dial/filedescriptor.h"
 #include "dial/portholder.h"
 #include "dial/portname.h"
 #include "dial/uucplock.h"
@@ -14,7 +14,6 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <thread>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -165,8 +164,9 @@ OpenFailure openDevice(const FileDescriptor &node, const struct stat &judged, co
     return {};
 }
 
-OpenFailure claimExclusively(const FileDescriptor &handle, const struct stat &st, const QByteArray &path,
-                             unsigned ticket)
+// Whether the port is free: no other program has it exclusive, flock-locked
+// or named in a lock file.
+OpenFailure checkFree(const FileDescriptor &handle, const struct stat &st, const QByteArray &path)
 {
     // As root, a port that another program set exclusive opens all the same.
     int exclusive = 0;
@@ -180,7 +180,12 @@ OpenFailure claimExclusively(const FileDescriptor &handle, const struct stat &st
     const QByteArray resolved = followDeviceLinks(path);
     if (const auto lock = uucpLockHolder(uucpLockNames(resolved)))
         return busy(st, Holder::LockFile, lock->pid, lock->file);
-    if (makeExclusive(ticket, handle.get()) != 0)
+    return {};
+}
+
+OpenFailure claimExclusively(HeldPort &held)
+{
+    if (held.makeExclusive() != 0)
         return failed(OpenError::Other, errno);
     return {};
 }
@@ -188,31 +193,23 @@ OpenFailure claimExclusively(const FileDescriptor &handle, const struct stat &st
 // Output post-processing would turn the LF of the dial command into CR LF,
 // and echo would send the modem's own answers back to it, where a byte
 // arriving while it dials cancels the dial.
-OpenFailure makeOutputRaw(const FileDescriptor &handle, std::optional<termios> &saved, unsigned ticket)
+OpenFailure makeOutputRaw(int fd, HeldPort &held)
 {
     termios settings{};
-    if (::tcgetattr(handle.get(), &settings) != 0) {
-        const int err = errno;
-        ::ioctl(handle.get(), TIOCNXCL);
-        return failed(OpenError::NotATerminal, err);
-    }
+    if (::tcgetattr(fd, &settings) != 0)
+        return failed(OpenError::NotATerminal, errno);
     termios raw = settings;
     raw.c_oflag &= ~tcflag_t(OPOST);
     raw.c_lflag &= ~tcflag_t(ECHO | ECHONL);
-    if (changeSettings(ticket, handle.get(), settings, raw) != 0) {
-        const int err = errno;
-        ::ioctl(handle.get(), TIOCNXCL);
-        return failed(errorForErrno(err), err);
-    }
-    saved = settings;
+    if (held.changeSettings(settings, raw) != 0)
+        return failed(errorForErrno(errno), errno);
     return {};
 }
 
 } // namespace
 
-SerialPort::SerialPort(std::chrono::milliseconds timeBudget, bool withKeeper)
+SerialPort::SerialPort(std::chrono::milliseconds timeBudget)
     : timeBudget(timeBudget)
-    , withKeeper(withKeeper)
 {
 }
 
@@ -234,26 +231,22 @@ bool SerialPort::open(const QString &portName)
     FileDescriptor node;
     FileDescriptor handle;
     struct stat st{};
-    std::optional<termios> settings;
     const auto step = [this](OpenFailure why) {
         failure = std::move(why);
         return ok(failure);
     };
-    if (!(step(resolveName(portName, path)) && step(judgeDevice(path, node, st)) && step(openDevice(node, st, path, handle))))
+    if (!(step(resolveName(portName, path)) && step(judgeDevice(path, node, st))
+          && step(openDevice(node, st, path, handle)) && step(checkFree(handle, st, path))))
         return false;
     // From here on, whatever ends the program gives the port back.
-    ticket = holdPort(handle.get(), withKeeper);
-    if (!(step(claimExclusively(handle, st, path, ticket)) && step(makeOutputRaw(handle, settings, ticket)))) {
-        if (ticket != 0) {
-            giveBackHeldPort(ticket);
-            handle.release(); // closed as it was given back
-            ticket = 0;
-        }
+    if (!held.claim(handle.get()))
+        return step(failed(OpenError::Other, errno));
+    const int fd = handle.release(); // the held port's: closed as it is given back
+    if (!(step(claimExclusively(held)) && step(makeOutputRaw(fd, held)))) {
+        held.giveBack();
         return false;
     }
-
-    port = std::move(handle);
-    savedSettings = settings;
+    port = fd;
     return true;
 }
 
@@ -264,94 +257,82 @@ SerialPort::Clock::duration SerialPort::budgetLeft() const
 
 bool SerialPort::write(QByteArrayView bytes)
 {
-    if (!port || stalled)
+    if (port < 0 || stalled)
         return false;
-    if (ticket == 0)
-        return writeTo(port.get(), bytes);
-    HeldPortAccess access(ticket);
+    HeldPort::Access access = held.access();
     if (access.fd() < 0) {
         writeErr = EBADF; // given back by an end of the program meanwhile
         return false;
     }
-    const bool whole = writeTo(access.fd(), bytes);
-    access.rowWritten(whole);
-    return whole;
-}
-
-bool SerialPort::writeTo(int fd, QByteArrayView bytes)
-{
     const auto start = Clock::now();
-    const auto account = qScopeGuard([&] { spent += Clock::now() - start; });
-    const TimedWrite result = writeUntil(fd, bytes, start + budgetLeft());
+    const TimedWrite result = writeUntil(access.fd(), bytes, start + budgetLeft());
+    spent += Clock::now() - start;
     if (result.err != 0)
         writeErr = result.err;
     if (result.stalled)
         stalled = true;
+    access.rowWritten(result.whole);
     return result.whole;
 }
 
 bool SerialPort::drain()
 {
-    if (!port || stalled)
+    if (port < 0 || stalled)
         return false;
-    if (ticket == 0)
-        return drainOn(port.get());
-    HeldPortAccess access(ticket);
+    HeldPort::Access access = held.access();
     if (access.fd() < 0)
         return false;
-    const bool drained = drainOn(access.fd());
-    if (!drained)
+    const auto start = Clock::now();
+    const bool drained = drainUntil(access.fd(), start + budgetLeft());
+    spent += Clock::now() - start;
+    if (!drained) {
+        stalled = true;
         access.rowWritten(false); // what was written did not get out
+    }
     return drained;
 }
 
 QByteArray SerialPort::readAvailable(qsizetype max)
 {
     QByteArray bytes;
-    if (!port || gone)
+    if (port < 0 || gone)
         return bytes;
-    const auto readFrom = [&](int fd) {
-        // A line at a time where the line discipline gathers lines: read on
-        // until nothing is left.
-        char buffer[4096];
-        while (bytes.size() < max) {
-            const ssize_t got = ::read(fd, buffer, size_t(std::min<qsizetype>(sizeof buffer, max - bytes.size())));
-            if (got > 0) {
-                bytes.append(buffer, got);
-                continue;
-            }
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                return;
-            if (got == 0) {
-                // End of file is also the modem's ^D at a line's start; a
-                // hang-up says so when polled.
-                pollfd line{fd, POLLIN, 0};
-                if (::poll(&line, 1, 0) == 1 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)))
-                    gone = true;
-                return;
-            }
-            gone = true; // EIO: the other end is gone
-            return;
-        }
-    };
-    if (ticket == 0) {
-        readFrom(port.get());
-        return bytes;
-    }
-    HeldPortAccess access(ticket);
-    if (access.fd() < 0) {
+    HeldPort::Access access = held.access();
+    const int fd = access.fd();
+    if (fd < 0) {
         gone = true; // given back by an end of the program meanwhile
         return bytes;
     }
-    readFrom(access.fd());
+    // A line at a time where the line discipline gathers lines: read on
+    // until nothing is left.
+    char buffer[4096];
+    while (bytes.size() < max) {
+        const ssize_t got = ::read(fd, buffer, size_t(std::min<qsizetype>(sizeof buffer, max - bytes.size())));
+        if (got > 0) {
+            bytes.append(buffer, got);
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        if (got == 0) {
+            // End of file is also the modem's ^D at a line's start; a
+            // hang-up says so when polled.
+            pollfd line{fd, POLLIN, 0};
+            if (::poll(&line, 1, 0) == 1 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)))
+                gone = true;
+            break;
+        }
+        gone = true; // EIO: the other end is gone
+        break;
+    }
     return bytes;
 }
 
 bool SerialPort::waitForInput(std::chrono::milliseconds atMost)
 {
-    if (!port || gone)
+    if (port < 0 || gone)
         return false;
     const auto start = Clock::now();
     const auto deadline = start + std::min<Clock::duration>(atMost, budgetLeft());
@@ -362,7 +343,7 @@ bool SerialPort::waitForInput(std::chrono::milliseconds atMost)
             return false;
         // In slices: an end of the program on another thread may give the
         // port back meanwhile, and waits for no one.
-        pollfd input{port.get(), POLLIN, 0};
+        pollfd input{port, POLLIN, 0};
         const int ready = ::poll(&input, 1, int(std::min<long long>(left, 50)));
         if (ready < 0 && errno != EINTR)
             return false;
@@ -373,57 +354,23 @@ bool SerialPort::waitForInput(std::chrono::milliseconds atMost)
 
 bool SerialPort::setDtr(bool on)
 {
-    if (!port)
+    if (port < 0)
         return false;
     const int dtr = TIOCM_DTR;
-    const auto set = [&](int fd) { return ::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &dtr) == 0; };
-    if (ticket == 0)
-        return set(port.get());
-    HeldPortAccess access(ticket);
-    return access.fd() >= 0 && set(access.fd());
-}
-
-// Written is not sent: a serial port queues what it cannot send yet (the
-// modem holding XOFF), and closing it waits for that queue without limit.
-bool SerialPort::drainOn(int fd)
-{
-    int queued = 0;
-    if (::ioctl(fd, TIOCOUTQ, &queued) != 0 || queued == 0)
-        return true;
-    const auto start = Clock::now();
-    const auto deadline = start + budgetLeft();
-    while (queued > 0 && Clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds{10});
-        if (::ioctl(fd, TIOCOUTQ, &queued) != 0)
-            break;
-    }
-    spent += Clock::now() - start;
-    if (queued > 0) {
-        stalled = true;
-        return false;
-    }
-    return true;
+    HeldPort::Access access = held.access();
+    return access.fd() >= 0 && ::ioctl(access.fd(), on ? TIOCMBIS : TIOCMBIC, &dtr) == 0;
 }
 
 void SerialPort::close()
 {
-    if (!port)
+    if (port < 0)
         return;
-
     // Give what is queued what is left of the budget; the rest is thrown
     // away as the port is given back.
     if (!stalled)
         drain();
-    if (ticket != 0) {
-        giveBackHeldPort(ticket);
-        port.release(); // closed as it was given back
-        ticket = 0;
-        savedSettings.reset();
-        return;
-    }
-    restorePort(port.get(), savedSettings ? &*savedSettings : nullptr, true);
-    savedSettings.reset();
-    port.reset();
+    held.giveBack();
+    port = -1;
 }
 
 } // namespace dial

@@ -1,7 +1,7 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dial/filedescriptor.h"
+#include "dial/heldport.h"
 #include "dial/openfailure.h"
 
 #include <QByteArray>
@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <chrono>
-#include <optional>
 #include <termios.h>
 
 namespace dial {
@@ -19,23 +18,23 @@ namespace dial {
 // output post-processing and echo off so the modem gets exactly the bytes
 // written, and its terminal settings put back before it is closed. What the
 // modem answers is read as the line discipline hands it over (the system's
-// input settings stay as they are).
+// input settings stay as they are). From its claim on, the port is the
+// program's held port (dial/heldport.h), and every use of it goes through
+// that: whatever ends the program gives it back, and the keeper, when one is
+// set, holds it as well. The program holds one port at a time: an open while
+// it holds another fails (OpenError::Other, EBUSY).
 class SerialPort final
 {
 public:
-    // All the writes of one dial and the drain at its close share this
-    // much time on a port that stops taking data.
-    static constexpr std::chrono::milliseconds DefaultTimeBudget{2000};
-
-    // withKeeper: a keeper process holds the port as well while it is open,
-    // and gives it back should the program die holding it (see activedial.h).
-    explicit SerialPort(std::chrono::milliseconds timeBudget = DefaultTimeBudget, bool withKeeper = false);
+    // All the writes of one dial and the drain at its close share timeBudget
+    // on a port that stops taking data.
+    explicit SerialPort(std::chrono::milliseconds timeBudget = DialTimeBudget);
     ~SerialPort();
     SerialPort(const SerialPort &) = delete;
     SerialPort &operator=(const SerialPort &) = delete;
 
     bool open(const QString &portName);
-    bool isOpen() const { return bool(port); }
+    bool isOpen() const { return port >= 0; }
 
     // Writes all of bytes with one write call where the port takes them,
     // waiting for room no longer than the time budget has left. Once the
@@ -58,7 +57,7 @@ public:
     bool waitForInput(std::chrono::milliseconds atMost);
     // The port's descriptor, to watch it for input (the reads go through
     // readAvailable); -1 when it is not open.
-    int descriptor() const { return port.get(); }
+    int descriptor() const { return port; }
 
     // Lowers (false) or raises DTR, on a line that has modem control lines (a
     // pseudo-terminal has none). Returns whether it did.
@@ -70,9 +69,9 @@ public:
     // The error of a write that failed otherwise; 0 when none did.
     int writeError() const { return writeErr; }
 
-    // Lets what is queued drain within the budget, then gives the port back:
-    // terminal settings restored, exclusive mode cleared, closed (through
-    // giveBackHeldPort when it is the held port). Safe to call when not open.
+    // Lets what is queued drain within the budget, then gives the port back
+    // (HeldPort::giveBack): terminal settings restored, exclusive mode
+    // cleared, closed. Safe to call when not open.
     void close();
 
     const OpenFailure &openFailure() const { return failure; }
@@ -82,18 +81,14 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     Clock::duration budgetLeft() const;
-    bool writeTo(int fd, QByteArrayView bytes);
-    bool drainOn(int fd);
 
     std::chrono::milliseconds timeBudget;
     Clock::duration spent{};
-    bool withKeeper;
     bool stalled = false;
     bool gone = false;
     int writeErr = 0;
-    unsigned ticket = 0; // the port as held in activedial.h, 0 when not there
-    FileDescriptor port;
-    std::optional<termios> savedSettings;
+    HeldPort held;
+    int port = -1; // held's descriptor while it is open, to watch; closed by held
     OpenFailure failure;
     QByteArray path;
 };

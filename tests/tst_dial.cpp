@@ -74,6 +74,7 @@ private slots:
     void successfulDial_data();
     void successfulDial();
     void portHeldOnlyDuringDial();
+    void onePortAtATime();
     void modemAnswersAreNotEchoed();
     void modemAnswers_data();
     void modemAnswers();
@@ -246,6 +247,33 @@ void TestDial::portHeldOnlyDuringDial()
     QCOMPARE(exclusiveMode(pty.slaveFd()), 0);
     QCOMPARE(::flock(pty.slaveFd(), LOCK_EX | LOCK_NB), 0);
     ::flock(pty.slaveFd(), LOCK_UN);
+}
+
+// The program holds one port at a time, the one that every end of the
+// program gives back: another port opened meanwhile is refused, left as it
+// was and not kept open; once the first is closed, it opens.
+void TestDial::onePortAtATime()
+{
+    SKIP_WHERE_PSEUDO_TERMINALS_ARE_REFUSED();
+    PseudoTerminal first;
+    PseudoTerminal second;
+    QVERIFY2(first.isValid(), qPrintable(first.errorString()));
+    QVERIFY2(second.isValid(), qPrintable(second.errorString()));
+    termios before{};
+    QVERIFY(second.settings(&before));
+
+    SerialPort held;
+    QVERIFY(held.open(first.slavePath()));
+    SerialPort other;
+    QVERIFY(!other.open(second.slavePath()));
+    QCOMPARE(other.openError(), dial::OpenError::Other);
+    QCOMPARE(other.openFailure().errnoValue, EBUSY);
+    QVERIFY(portGivenBack(second.slaveFd(), before));
+    QVERIFY(holdersOf(QFile::encodeName(second.slavePath())).isEmpty());
+    QCOMPARE(exclusiveMode(first.slaveFd()), 1);
+
+    held.close();
+    QVERIFY(other.open(second.slavePath()));
 }
 
 namespace {
