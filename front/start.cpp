@@ -181,11 +181,14 @@ int run(int argc, char **argv)
         dial::endHeldDial();
         window.startedDial.reset();
         const QString path = QString::fromLocal8Bit(modulePath);
-        printLine(::access(modulePath.constData(), F_OK) != 0
-                      ? QStringLiteral("kuvora: a janela do programa não está instalada (%1)").arg(path)
-                      : QStringLiteral("kuvora: não foi possível carregar a janela do programa: %1")
-                            .arg(module.isLoaded() ? QStringLiteral("%1 não tem %2").arg(path, QLatin1StringView(WindowEntryName))
-                                                   : module.errorString()));
+        if (::access(modulePath.constData(), F_OK) != 0) {
+            printLine(QStringLiteral("kuvora: a janela do programa não está instalada (%1)").arg(path));
+        } else {
+            const QString why = module.isLoaded()
+                ? QStringLiteral("%1 não tem %2").arg(path, QLatin1StringView(WindowEntryName))
+                : module.errorString();
+            printLine(QStringLiteral("kuvora: não foi possível carregar a janela do programa: %1").arg(why));
+        }
         return NoWindowStatus;
     }
     return entry(window);
