@@ -10,7 +10,7 @@
 #include "front/windowstart.h"
 #include "principal/artwork.h"
 #include "principal/tkuvora1.h"
-#include "principal/version.h"
+#include "front/version.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

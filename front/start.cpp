@@ -10,7 +10,7 @@
 #include "front/portlisting.h"
 #include "front/signalhandling.h"
 #include "front/windowstart.h"
-#include "principal/version.h"
+#include "front/version.h"
 
 #include <climits>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // version and the port listing with no display at all, and only when asked
 // for alone; and the one line on standard error that says why a port did not
 // open, with the port map read only for a COM name.
-#include "principal/version.h"
+#include "front/version.h"
 #include "support/dialbytes.h"
 #include "support/portstate.h"
 #include "support/pseudoterminal.h"
