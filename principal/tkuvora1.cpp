@@ -11,7 +11,7 @@
 #include "principal/informationbox.h"
 #include "principal/modalblock.h"
 #include "principal/picturemenu.h"
-#include "principal/version.h"
+#include "front/version.h"
 #include "principal/windowdialview.h"
 #include "ui_tkuvora1.h"
 

@@ -3,7 +3,7 @@
 
 #include "dial/dialprocedure.h"
 #include "principal/keyrouting.h"
-#include "principal/optionscan.h"
+#include "front/optionscan.h"
 
 #include <QPoint>
 #include <QWidget>

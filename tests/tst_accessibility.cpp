@@ -9,7 +9,7 @@
 // server with AT-SPI running.
 #include "dial/dialprocedure.h"
 #include "flat/flataccessible.h"
-#include "principal/optionscan.h"
+#include "front/optionscan.h"
 #include "principal/tkuvora1.h"
 #include "support/control.h"
 #include "support/promptcloser.h"

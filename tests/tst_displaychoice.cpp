@@ -2,7 +2,7 @@
 // Which display QApplication will certainly use, told from the environment
 // before Qt is loaded: an auto-dial goes out before QApplication only there,
 // and with no display at all the program says so instead of starting.
-#include "app/displaycheck.h"
+#include "front/displaycheck.h"
 
 #include <QTest>
 

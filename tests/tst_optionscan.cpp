@@ -3,7 +3,7 @@
 // real window: what each argument list leaves in the port box, the tone/pulse
 // choice and the number field, and what an auto-dial, which starts from the
 // same values before the window exists, dials.
-#include "principal/optionscan.h"
+#include "front/optionscan.h"
 #include "principal/tkuvora1.h"
 #include "support/control.h"
 

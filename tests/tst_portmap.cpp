@@ -3,7 +3,7 @@
 // system's configuration folders, read once, never written, its broken
 // entries skipped one by one; a dial by a mapped COM name; and the lines that
 // "kuvora --portas" offers for portas.conf.
-#include "app/portlisting.h"
+#include "front/portlisting.h"
 #include "dial/dialprocedure.h"
 #include "dial/portmap.h"
 #include "dial/portname.h"

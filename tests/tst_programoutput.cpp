@@ -3,7 +3,7 @@
 // version and the port listing with no display at all, and only when asked
 // for alone; and the one line on standard error that says why a port did not
 // open, with the port map read only for a COM name.
-#include "principal/version.h"
+#include "front/version.h"
 #include "support/dialbytes.h"
 #include "support/portstate.h"
 #include "support/pseudoterminal.h"
@@ -291,7 +291,8 @@ void TestProgramOutput::openFailure()
         env.insert(QStringLiteral("HOME"), dir.path());
         QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther);
         executable = dir.filePath(QStringLiteral("kuvora"));
-        if (!QFile::copy(QStringLiteral(KUVORA_EXECUTABLE), executable))
+        if (!QFile::copy(QStringLiteral(KUVORA_EXECUTABLE), executable)
+            || !QFile::copy(QStringLiteral(KUVORA_WINDOW_MODULE), dir.filePath(QStringLiteral("kuvora-window.so"))))
             return false;
         const QString unreachable = closedToOthers(executable);
         if (!unreachable.isEmpty()) {
@@ -655,7 +656,7 @@ void TestProgramOutput::portListingOfALargeMap()
 
 // The program finds its port keeper where the build puts it: with each dial
 // a keeper holds the port too, and nothing is said. A copy of the program
-// alone has none: it says so once, and dials all the same.
+// with its window's module alone has none: it says so once, and dials all the same.
 void TestProgramOutput::keeperOfTheProgram_data()
 {
     QTest::addColumn<bool>("alone");
@@ -678,6 +679,7 @@ void TestProgramOutput::keeperOfTheProgram()
     if (alone) {
         executable = dir.filePath(QStringLiteral("kuvora"));
         QVERIFY(QFile::copy(QStringLiteral(KUVORA_EXECUTABLE), executable));
+        QVERIFY(QFile::copy(QStringLiteral(KUVORA_WINDOW_MODULE), dir.filePath(QStringLiteral("kuvora-window.so"))));
     }
     QProcess kuvora;
     QProcessEnvironment env = withoutDisplay();

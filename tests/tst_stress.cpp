@@ -3,7 +3,7 @@
 // port's faults over and over among ordinary dials. Every dial sends exactly
 // its bytes, and nothing is left behind: no descriptor, no growing memory, no
 // changed file or terminal setting, no window that stops answering.
-#include "principal/optionscan.h"
+#include "front/optionscan.h"
 #include "principal/tkuvora1.h"
 #include "support/control.h"
 #include "support/dialbytes.h"

@@ -1,6 +1,6 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 // tel: links on the command line: which ones fill in the number, and with what.
-#include "principal/optionscan.h"
+#include "front/optionscan.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its start state, layout, focus order, access keys and the
 // dial as the user starts it.
-#include "principal/optionscan.h"
+#include "front/optionscan.h"
 #include "principal/tkuvora1.h"
 #include "support/control.h"
 #include "support/dialbytes.h"

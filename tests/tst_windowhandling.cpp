@@ -2,7 +2,7 @@
 // The frameless window's handling: the drag band and the close button, Esc
 // and Enter wherever the focus is, the picture's menu with the About box, and
 // a window that takes nothing while a modal box is up.
-#include "principal/optionscan.h"
+#include "front/optionscan.h"
 #include "principal/tkuvora1.h"
 #include "support/control.h"
 #include "support/dialbytes.h"

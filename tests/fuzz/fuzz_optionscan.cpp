@@ -2,7 +2,7 @@
 // Command lines as a host program builds them, tel: links included.
 #include "fuzzcheck.h"
 
-#include "principal/optionscan.h"
+#include "front/optionscan.h"
 
 using namespace principal;
 

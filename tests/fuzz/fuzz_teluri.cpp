@@ -2,7 +2,7 @@
 // tel: links as a browser or a desktop hands them over.
 #include "fuzzcheck.h"
 
-#include "principal/teluri.h"
+#include "front/teluri.h"
 
 using namespace principal;
 

@@ -42,6 +42,8 @@ contents=$(dpkg-deb -c "$deb")
 grep -q ' ./usr/bin/kuvora$' <<<"$contents" || fail "no usr/bin/kuvora in the package"
 grep -q ' ./usr/libexec/kuvora/kuvora-portkeeper$' <<<"$contents" ||
     fail "no usr/libexec/kuvora/kuvora-portkeeper (the port keeper) in the package"
+grep -q ' ./usr/libexec/kuvora/kuvora-window.so$' <<<"$contents" ||
+    fail "no usr/libexec/kuvora/kuvora-window.so (the window's module) in the package"
 
 lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors"
 echo "debian: $(basename "$deb") passed lintian"

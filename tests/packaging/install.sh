@@ -24,6 +24,7 @@ desktop=$prefix/share/applications/kuvora.desktop
 metainfo=$prefix/share/metainfo/org.orvandel.Kuvora.metainfo.xml
 man=$prefix/share/man/man1/kuvora.1.gz
 [ -x "$prefix/libexec/kuvora/kuvora-portkeeper" ] || fail "not installed: usr/libexec/kuvora/kuvora-portkeeper (the port keeper)"
+[ -f "$prefix/libexec/kuvora/kuvora-window.so" ] || fail "not installed: usr/libexec/kuvora/kuvora-window.so (the window's module)"
 for f in "$prefix/bin/kuvora" "$desktop" "$metainfo" "$man" "$prefix/share/doc/kuvora/copyright"; do
     [ -f "$f" ] || fail "not installed: ${f#"$root"/}"
 done

@@ -1,7 +1,7 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/windowfixture.h"
 
-#include "principal/optionscan.h"
+#include "front/optionscan.h"
 #include "ui_tkuvora1.h"
 
 FormOnly::FormOnly()

@@ -8,7 +8,7 @@
 // Either way the controls are at hand by name, the window shows itself
 // active on request, and the pointer moves and clicks the tests make on a
 // window are here.
-#include "principal/optionscan.h"
+#include "front/optionscan.h"
 #include "principal/tkuvora1.h"
 #include "support/control.h"
 

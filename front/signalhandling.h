@@ -1,8 +1,6 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QByteArray>
-
 namespace kuvora {
 
 // Every signal whose default action ends the program and that it can catch
@@ -24,11 +22,5 @@ namespace kuvora {
 //
 // Call first thing in main, before any other thread exists.
 void installSignalHandling();
-
-// The port keeper (see dial/activedial.h) installed with this executable:
-// beside it in a build, in ../libexec/kuvora when installed (the path where
-// it belongs when it is in neither place). Empty only when the executable
-// cannot be told.
-QByteArray portKeeperPath();
 
 } // namespace kuvora

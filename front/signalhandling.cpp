@@ -13,7 +13,7 @@
 // e2e_ended_dial_wayland-quiet (the latter with every warning switched off
 // by the logging rules): the keeper then gives the port back, but the modem
 // has had the dial command only, without the cancel text and the hang-up.
-#include "app/signalhandling.h"
+#include "front/signalhandling.h"
 
 #include "dial/activedial.h"
 
@@ -160,22 +160,6 @@ void installSignalHandling()
 
     passOnMessage = qInstallMessageHandler(endDialBeforeDisplayEnds);
     passOnFilter = QLoggingCategory::installFilter(keepDefaultWarnings);
-    dial::setPortKeeper(portKeeperPath());
-}
-
-QByteArray portKeeperPath()
-{
-    char self[PATH_MAX];
-    const ssize_t size = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (size <= 0)
-        return {};
-    const QByteArray executable(self, size);
-    const QByteArray dir = executable.left(executable.lastIndexOf('/') + 1);
-    const QByteArray beside = dir + "kuvora-portkeeper";
-    const QByteArray installed = dir + "../libexec/kuvora/kuvora-portkeeper";
-    // The first that is there, executable or not: a dial that cannot start
-    // it says why.
-    return ::access(beside.constData(), F_OK) == 0 ? beside : installed;
 }
 
 } // namespace kuvora

@@ -1,7 +1,7 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dial/portdiscovery.h"
+#include "front/portdiscovery.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,5 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/portlisting.h"
+#include "front/portlisting.h"
 
 #include "dial/comnumber.h"
 #include "dial/modemline.h"
@@ -8,7 +8,7 @@
 #include "dial/portname.h"
 #include "dial/printableline.h"
 #include "dial/serialport.h"
-#include "principal/optionscan.h"
+#include "front/optionscan.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,41 +1,18 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/displaycheck.h"
+#include "front/displaycheck.h"
+
+#include "front/library.h"
 
 #include <QByteArrayList>
 
 #include <climits>
 #include <cstdlib>
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 namespace kuvora {
 
 namespace {
-
-// The client libraries are the ones Qt's platform plugin loads anyway; they
-// are opened here only when they are needed, so the program links neither.
-class Library
-{
-public:
-    explicit Library(const char *name) : handle(::dlopen(name, RTLD_LAZY | RTLD_LOCAL)) {}
-    ~Library()
-    {
-        if (handle)
-            ::dlclose(handle);
-    }
-    Library(const Library &) = delete;
-    Library &operator=(const Library &) = delete;
-
-    template<typename Function>
-    Function *function(const char *name) const
-    {
-        return handle ? reinterpret_cast<Function *>(::dlsym(handle, name)) : nullptr;
-    }
-
-private:
-    void *handle;
-};
 
 bool x11Answers(const QByteArray &display)
 {
@@ -217,6 +194,13 @@ QString noDisplayLine()
     return QStringLiteral("kuvora: o Kuvora mostra uma janela e precisa de uma sessão gráfica, mas nem DISPLAY "
                              "nem WAYLAND_DISPLAY está definida (rode-o na área de trabalho, ou defina DISPLAY, "
                              "como DISPLAY=:0)");
+}
+
+QString displayFailedLine(const QString &why)
+{
+    const QString named = QStringLiteral("DISPLAY=%1, WAYLAND_DISPLAY=%2")
+                              .arg(qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"));
+    return QStringLiteral("kuvora: não foi possível abrir a sessão gráfica (%1): %2").arg(named, why);
 }
 
 } // namespace kuvora

@@ -1,5 +1,5 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/startup.h"
+#include "front/start.h"
 
 int main(int argc, char *argv[])
 {

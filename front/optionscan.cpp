@@ -1,7 +1,7 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
-#include "principal/optionscan.h"
+#include "front/optionscan.h"
 
-#include "principal/teluri.h"
+#include "front/teluri.h"
 
 namespace principal {
 

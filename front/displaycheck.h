@@ -59,4 +59,7 @@ bool displayAnswers(const DisplayEnvironment &environment);
 // The one line said when there is no display at all.
 QString noDisplayLine();
 
+// The one line said when the display named does not open, and why.
+QString displayFailedLine(const QString &why);
+
 } // namespace kuvora

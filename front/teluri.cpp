@@ -1,5 +1,5 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
-#include "principal/teluri.h"
+#include "front/teluri.h"
 
 #include <QByteArray>
 #include <QStringDecoder>

@@ -1,12 +1,13 @@
 // Kuvora - telephone dialler. SPDX-License-Identifier: GPL-3.0-or-later
-#include "dial/portdiscovery.h"
+#include "front/portdiscovery.h"
+
+#include "front/library.h"
 
 #include <libudev.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 namespace dial {
 
@@ -41,24 +42,19 @@ struct LibUdev
 #undef KUVORA_MEMBER
 };
 
-// Null where the library or one of its functions is missing. Stays loaded
-// for the rest of the run once opened.
-const LibUdev *loadLibUdev()
+// The functions of library; false where one of them is missing.
+bool loadLibUdev(const kuvora::Library &library, LibUdev &functions)
 {
-    void *handle = ::dlopen("libudev.so.1", RTLD_LAZY | RTLD_LOCAL);
-    if (!handle)
-        return nullptr;
-    static LibUdev loaded;
     bool complete = true;
-#define KUVORA_LOAD(name)                                                            \
-    loaded.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));        \
-    complete = complete && loaded.name;
+#define KUVORA_LOAD(name)                                                        \
+    functions.name = library.function<std::remove_pointer_t<decltype(&::name)>>(#name); \
+    complete = complete && functions.name;
     KUVORA_LIBUDEV_FUNCTIONS(KUVORA_LOAD)
 #undef KUVORA_LOAD
-    return complete ? &loaded : nullptr;
+    return complete;
 }
 
-// The library, from the first listing on; null where it cannot be loaded.
+// The library's functions while lines are listed.
 const LibUdev *lib = nullptr;
 
 } // namespace
@@ -114,10 +110,13 @@ udev_device *owner(udev_device *device)
 QList<SerialLine> findSerialLines()
 {
     QList<SerialLine> lines;
-    static const LibUdev *const loaded = loadLibUdev();
-    lib = loaded;
-    if (!lib)
+    // Opened for the listing only, and closed with it: after everything
+    // below that it made is gone.
+    const kuvora::Library library("libudev.so.1");
+    LibUdev functions;
+    if (!library.isLoaded() || !loadLibUdev(library, functions))
         return lines;
+    lib = &functions;
     UdevPtr<udev> context(lib->udev_new());
     if (!context)
         return lines;
