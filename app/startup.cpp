@@ -69,9 +69,9 @@ int runWindow(WindowStart &window)
     const principal::StartValues &start = window.start;
     std::optional<dial::StartedDial> &earlyDial = window.startedDial;
     // Nothing may come before an auto-dial's command: a second thread at work
-    // while QApplication starts takes processor time from it (measured: the
-    // first byte 4 to 10 ms later on a busy machine). Once it is written, the
-    // prompt is sooner up with it.
+    // while QApplication starts takes processor time from it (docs/
+    // performance.md has the figures). Once it is written, the prompt is
+    // sooner up with it.
     std::optional<WarmUp> warmUp;
     if (!start.autoDial || earlyDial)
         warmUp.emplace();

@@ -5,8 +5,8 @@
 // out-of-memory killer, a crash), the port would stay exclusive and raw; the
 // keeper then puts its settings back, clears exclusive mode and closes it.
 // It runs in a session of its own, so that what kills the program's process
-// group leaves it. Nothing of Qt's, so that it starts in well under a
-// millisecond.
+// group leaves it. Nothing of Qt's, so that it starts at once (its cost is
+// in docs/performance.md).
 #include "dial/portkeeper.h"
 
 #include <cerrno>
