@@ -94,18 +94,6 @@ FlatComboBox::FlatComboBox(QWidget *parent)
     QPalette list = view()->palette();
     list.setColor(QPalette::Base, QColor(flat::look::comboBox::Color));
     view()->setPalette(list);
-    // A style may draw the open list as one of its menus: Breeze makes the
-    // list's window see-through and leaves the entries' background to that
-    // window's menu colours, which with a dark scheme, and no compositor to
-    // blend them, put the black entries on dark grey. Once the style has
-    // had its say, the list is an opaque window with the entries on the
-    // field colour above, whatever the style.
-    QWidget *listWindow = view()->window();
-    listWindow->ensurePolished();
-    view()->ensurePolished();
-    view()->viewport()->ensurePolished();
-    listWindow->setAttribute(Qt::WA_TranslucentBackground, false);
-    view()->viewport()->setAutoFillBackground(true);
 }
 
 void FlatComboBox::showPopup()
@@ -114,6 +102,19 @@ void FlatComboBox::showPopup()
     if (maxVisibleItems() < count())
         setMaxVisibleItems(count());
     takenByKeys = -1;
+    // A style may draw the open list as one of its menus: Breeze makes the
+    // list's window see-through and leaves the entries' background to that
+    // window's menu colours, which with a dark scheme, and no compositor to
+    // blend them, put the black entries on dark grey. Once the style has
+    // had its say (polished here, before the list's window first exists),
+    // the list is an opaque window with the entries on the field colour
+    // above, whatever the style.
+    QWidget *listWindow = view()->window();
+    listWindow->ensurePolished();
+    view()->ensurePolished();
+    view()->viewport()->ensurePolished();
+    listWindow->setAttribute(Qt::WA_TranslucentBackground, false);
+    view()->viewport()->setAutoFillBackground(true);
     QComboBox::showPopup();
     update();
 }
