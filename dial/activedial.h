@@ -43,4 +43,14 @@ inline void endHeldDial() noexcept
     HeldPort::endDial();
 }
 
+// The program is ending (a signal, acted on by its own thread): no port is
+// claimed from here on, then the held one is ended as endHeldDial does. The
+// main thread may be about to open the next port meanwhile ("--portas"
+// opens them one after another): that one is refused, not left changed.
+inline void endHeldDialForGood() noexcept
+{
+    HeldPort::claimNoMore();
+    HeldPort::endDial();
+}
+
 } // namespace dial

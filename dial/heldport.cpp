@@ -40,6 +40,8 @@ namespace {
 std::mutex portMutex;
 // The one port the program holds, where every end of the program finds it.
 HeldPort::State current;
+// Set once an end of the program is under way: no port is claimed after it.
+bool claimsClosed = false;
 
 QByteArray keeperPath;
 // Said once, the first time a port goes without a keeper: the line for a
@@ -126,6 +128,10 @@ bool HeldPort::claim(int fd)
     }();
     (void)registered;
     const std::lock_guard lock(portMutex);
+    if (claimsClosed) {
+        errno = ECANCELED;
+        return false;
+    }
     if (current.fd >= 0) {
         errno = EBUSY;
         return false;
@@ -180,6 +186,12 @@ HeldPort::Access HeldPort::anyHeld()
 void HeldPort::giveBack() noexcept
 {
     access().giveBack();
+}
+
+void HeldPort::claimNoMore() noexcept
+{
+    const std::lock_guard lock(portMutex);
+    claimsClosed = true;
 }
 
 void HeldPort::endDial() noexcept

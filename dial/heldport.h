@@ -71,6 +71,10 @@ public:
     // byte table still unsent (cancel text, hang-up), within DialTimeBudget,
     // then the port given back. Only system calls; nothing of Qt's.
     static void endDial() noexcept;
+    // From here on no port is claimed (claim fails with ECANCELED): for an
+    // end of the program under way on another thread than the one opening
+    // ports, so that nothing is taken after the port held was given back.
+    static void claimNoMore() noexcept;
 };
 
 // The held port for one use: while it exists, nothing else uses the port or

@@ -76,7 +76,7 @@ void takeSignals()
             continue;
         if (got != 1)
             return;
-        dial::endHeldDial();
+        dial::endHeldDialForGood();
         endBy(static_cast<unsigned char>(byte));
     }
 }
